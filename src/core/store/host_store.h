@@ -1,0 +1,55 @@
+#pragma once
+// The host store: one SQLite connection behind the store lock. Every routine
+// takes the lock for its whole duration and binds all values as parameters.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "store/records.h"
+
+struct sqlite3;
+
+namespace tavrel {
+
+class HostStore {
+public:
+    // open_store: creates the data directory with its parents, opens
+    // "tavrel.db" read-write-create with a 5000 ms busy timeout and runs the
+    // schema batch (WAL journal, four tables).
+    static Result<std::unique_ptr<HostStore>> open(const std::filesystem::path& data_dir);
+    ~HostStore();
+    HostStore(const HostStore&) = delete;
+    HostStore& operator=(const HostStore&) = delete;
+
+    // Never fails: any problem gives DEFAULT_SETTINGS whole.
+    Settings load_settings();
+    Status save_settings(const Settings& settings);
+
+    Result<std::optional<std::string>> read_setting(const std::string& key);
+    Status write_setting(const std::string& key, const std::string& json_text);
+    Status delete_setting(const std::string& key);
+
+    // Replaces the games table inside one transaction; rolls back on failure.
+    Status replace_games(const std::vector<GameIn>& games);
+    Result<std::vector<GameBinding>> list_game_bindings();
+    // Trims Unicode white space; null or blank removes the binding.
+    Status set_binding(const std::string& game_id, const std::optional<std::string>& process);
+
+    Result<std::optional<SavedOverlayState>> load_overlay_state(const std::string& game_id);
+    Status save_overlay_geometry(const std::string& game_id, int32_t x, int32_t y, uint32_t w, uint32_t h);
+    Status store_overlay_selection(const std::string& game_id, const std::optional<std::string>& folder_id,
+                                   const std::optional<std::string>& note_id);
+    // Clamps to [0.2, 1.0].
+    Status save_overlay_opacity(const std::string& game_id, double opacity);
+
+private:
+    explicit HostStore(sqlite3* db);
+    std::mutex lock_;  // the store lock
+    sqlite3* db_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,84 @@
+#pragma once
+// Records the host stores or exchanges with the pages. Member names of the
+// JSON forms are exact and their order is part of the stored format.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/json.h"
+
+namespace tavrel {
+
+struct Settings {
+    std::string toggle_hotkey;
+    std::string lock_hotkey;
+    bool auto_show = false;
+    bool operator==(const Settings&) const = default;
+};
+
+inline const Settings DEFAULT_SETTINGS{"Alt+N", "Alt+L", false};
+
+struct Pin {
+    std::string game_id;
+    std::string folder_id;
+    std::string note_id;
+    bool tied = true;
+    bool operator==(const Pin&) const = default;
+};
+
+struct GameIn {
+    std::string id;
+    std::string name;
+    std::vector<std::string> processes;
+    bool operator==(const GameIn&) const = default;
+};
+
+struct CatalogEntry {
+    std::string slug;
+    std::string name;
+    std::vector<std::string> processes;
+    bool operator==(const CatalogEntry&) const = default;
+};
+
+struct TwitchEntry {
+    std::string id;
+    std::string name;
+    bool operator==(const TwitchEntry&) const = default;
+};
+
+struct GameBinding {
+    std::string game_id;
+    std::string name;
+    std::vector<std::string> processes;
+    bool is_override = false;
+    bool operator==(const GameBinding&) const = default;
+};
+
+struct SavedOverlayState {
+    std::string game_id;
+    std::optional<int32_t> x, y;
+    std::optional<uint32_t> w, h;
+    double opacity = 0.92;
+    std::optional<std::string> folder_id;
+    std::optional<std::string> note_id;
+    bool operator==(const SavedOverlayState&) const = default;
+};
+
+// JSON forms, members in the documented order.
+Json to_json(const Settings& settings);
+Json to_json(const Pin& pin);
+Json to_json(const GameIn& game);
+Json to_json(const CatalogEntry& entry);
+Json to_json(const TwitchEntry& entry);
+Json to_json(const GameBinding& binding);
+Json to_json(const SavedOverlayState& state);
+
+template <typename T>
+Json to_json_array(const std::vector<T>& items) {
+    Json array = Json::array();
+    for (const auto& item : items) array.push_back(to_json(item));
+    return array;
+}
+
+}  // namespace tavrel
