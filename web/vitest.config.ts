@@ -13,5 +13,6 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['**/*.browser.test.{ts,tsx}', '**/node_modules/**'],
     environment: 'node',
+    passWithNoTests: true,
   },
 });
