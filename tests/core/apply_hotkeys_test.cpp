@@ -32,6 +32,8 @@ struct FailureCase {
     const char* error;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class ApplyHotkeysRefusalTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ApplyHotkeysRefusalTest, LeavesTheRegistrationsAsTheyWere) {

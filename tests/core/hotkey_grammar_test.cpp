@@ -11,6 +11,8 @@ struct AcceptCase {
     const char* code;
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class HotkeyAcceptTest : public ::testing::TestWithParam<AcceptCase> {};
 
 TEST_P(HotkeyAcceptTest, ParsesToModifiersAndAKeyCode) {
@@ -77,6 +79,8 @@ struct RejectCase {
     const char* reason;
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class HotkeyRejectTest : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(HotkeyRejectTest, NamesTheReason) {
@@ -107,6 +111,8 @@ struct EqualityCase {
     const char* second;
     bool same;
 };
+
+void PrintTo(const EqualityCase& c, std::ostream* os) { *os << '"' << c.first << "\" vs \"" << c.second << '"'; }
 
 class HotkeyEqualityTest : public ::testing::TestWithParam<EqualityCase> {};
 
