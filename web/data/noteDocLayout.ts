@@ -22,15 +22,24 @@ export function counterValue(doc: Y.Doc, blockId: string): number {
   return sum;
 }
 
+/**
+ * Creates a counter block's entry map; done once, when the block is inserted.
+ * (Two clients creating the same entry at once would keep only one map.)
+ */
+export function createCounter(doc: Y.Doc, blockId: string): Y.Map<number> {
+  const counters = noteCounters(doc);
+  let entries = counters.get(blockId);
+  if (!entries) {
+    entries = new Y.Map<number>();
+    counters.set(blockId, entries);
+  }
+  return entries;
+}
+
 /** Adds to this client's own entry only, so concurrent presses on two clients both count. */
 export function addToCounter(doc: Y.Doc, blockId: string, delta: number): void {
   doc.transact(() => {
-    const counters = noteCounters(doc);
-    let entries = counters.get(blockId);
-    if (!entries) {
-      entries = new Y.Map<number>();
-      counters.set(blockId, entries);
-    }
+    const entries = createCounter(doc, blockId);
     const mine = String(doc.clientID);
     entries.set(mine, (entries.get(mine) ?? 0) + delta);
   });
