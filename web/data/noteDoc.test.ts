@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { freshCache } from './testCache';
 import * as Y from 'yjs';
+import { PREFERRED_TRIM_SIZE } from 'y-indexeddb';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { NoteDoc, type LiveContext, type NoteDocOptions } from './noteDoc';
 import { addToCounter, counterValue, createCounter, noteContent, noteCounters } from './noteDocLayout';
@@ -78,6 +79,13 @@ describe('NoteDoc between two windows of one installation', () => {
 });
 
 describe('NoteDoc store', () => {
+  it('relies on the store library compacting at 500 rows, 1000 ms after the last append', async () => {
+    const note = openNote({ db: freshCache(), noteId: 'n0' });
+    await note.ready;
+    expect(PREFERRED_TRIM_SIZE).toBe(500);
+    expect((note.persistence as unknown as { _storeTimeout: number })._storeTimeout).toBe(1000);
+  });
+
   it('loads what an earlier document stored', async () => {
     const db = freshCache();
     const first = openNote({ db, noteId: 'n4' });
@@ -118,6 +126,7 @@ describe('NoteDoc presence and upload queue', () => {
     expect(note.myKey).toBeNull();
     expect(note.getPeers()).toEqual([]);
     expect(note.hadRemote).toBe(false);
+    await note.catchUp();
   });
 
   it('keeps the own presence state with a live context', async () => {

@@ -133,6 +133,15 @@ export class NoteDoc {
     this.awareness.setLocalStateField('user', { ...user, ...patch });
   }
 
+  /**
+   * Fetches what others wrote while the note was closed. Only a live note
+   * reaches the cloud; without a live context there is nothing to fetch.
+   */
+  catchUp(): Promise<void> {
+    if (!this.o.live) return Promise.resolve();
+    return Promise.reject(new Error('Catching up from the cloud is not available in this build'));
+  }
+
   getPeers(): Peer[] {
     return this.peers;
   }

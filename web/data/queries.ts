@@ -1,4 +1,4 @@
-import { liveQuery, type Observable } from 'dexie';
+import { liveQuery, type Observable, type Table } from 'dexie';
 import { byListOrder, isLive } from './listOrder';
 import { currentUserId, type LocalCache } from './localCache';
 import type { FolderRecord, GameRecord, NoteRecord } from './records';
@@ -28,10 +28,7 @@ export function watchGames(cache: MaybeCache): Observable<GameRecord[]> {
 }
 
 export function watchFolders(cache: MaybeCache, gameId: string | null | undefined): Observable<FolderRecord[]> {
-  return liveQuery(async () => {
-    if (!cache || !gameId) return [];
-    return (await cache.folders.where('gameId').equals(gameId).filter(isLive).toArray()).sort(byListOrder);
-  });
+  return liveQuery(() => (cache && gameId ? liveChildren(cache.folders, 'gameId', gameId) : []));
 }
 
 export function watchFolder(cache: MaybeCache, folderId: string | null | undefined): Observable<FolderRecord | null> {
@@ -39,10 +36,7 @@ export function watchFolder(cache: MaybeCache, folderId: string | null | undefin
 }
 
 export function watchNotes(cache: MaybeCache, folderId: string | null | undefined): Observable<NoteRecord[]> {
-  return liveQuery(async () => {
-    if (!cache || !folderId) return [];
-    return (await cache.notes.where('folderId').equals(folderId).filter(isLive).toArray()).sort(byListOrder);
-  });
+  return liveQuery(() => (cache && folderId ? liveChildren(cache.notes, 'folderId', folderId) : []));
 }
 
 export function watchNote(cache: MaybeCache, noteId: string | null | undefined): Observable<NoteRecord | null> {
@@ -66,6 +60,15 @@ export function watchCounts(cache: MaybeCache): Observable<Counts> {
 export function isOwnedFolder(folder: FolderRecord, userId: string | null): boolean {
   if (!isLive(folder) || folder.role !== 'admin') return false;
   return folder.ownerId === null || folder.synced === 0 || folder.ownerId === userId;
+}
+
+/** The live rows under one parent, in list order. */
+async function liveChildren<T extends FolderRecord | NoteRecord>(
+  table: Table<T, string>,
+  parentIndex: 'gameId' | 'folderId',
+  parentId: string,
+): Promise<T[]> {
+  return (await table.where(parentIndex).equals(parentId).filter(isLive).toArray()).sort(byListOrder);
 }
 
 function liveOrNull<T extends { deletedAt: number | null }>(row: T | undefined): T | null {
