@@ -158,6 +158,17 @@ TEST_F(WatcherTest, UnparsableCatalogueGivesAnEmptyCatalogue) {
     EXPECT_TRUE(overlay.running.empty());
 }
 
+TEST_F(WatcherTest, ChangedDetectionListsTakeEffectNextCycle) {
+    run({CATALOG});
+    EXPECT_EQ(overlay.running.at(0).key, "catalog:cat");
+    store.settings["catalog"] = R"([{"slug":"cat2","name":"Renamed","processes":["cat.exe"]}])";
+    run({CATALOG});
+    EXPECT_EQ(overlay.running.at(0).key, "catalog:cat2");
+    store.settings.erase("catalog");
+    run({CATALOG});
+    EXPECT_TRUE(overlay.running.empty());
+}
+
 TEST(WatcherStartTest, RetriesEveryThirtySecondsWithAMessage) {
     ManualClock clock;
     std::ostringstream errors;

@@ -122,6 +122,39 @@ TEST_F(LinuxDetectionTest, ProcessNamesAreWhatAPlayerRecognises) {
     EXPECT_EQ(names[static_cast<uint32_t>(getpid())], "tavrel_platform_tests");
 }
 
+TEST(ProcProcessSourceTest, ANameFollowsAnExecOfTheSameProcess) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char byte;
+        if (read(go[0], &byte, 1) == 1) execl("/bin/sleep", "sleep", "30", nullptr);
+        _exit(1);
+    }
+    close(go[0]);
+    const auto name_of_child = [&](ProcessSource& source) {
+        EXPECT_TRUE(source.refresh().ok());
+        for (const auto& process : source.processes())
+            if (process.pid == static_cast<uint32_t>(child)) return process.executable;
+        return std::string();
+    };
+    auto source = ProcProcessSource::create().value();
+    EXPECT_EQ(name_of_child(*source), "tavrel_platform_tests");
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    const std::string exe_link = "/proc/" + std::to_string(child) + "/exe";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char target[4096] = {};
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ssize_t length = readlink(exe_link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)).ends_with("/sleep")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(name_of_child(*source), "sleep");
+    close(go[1]);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+}
+
 struct NameCase {
     std::string cmdline;
     std::string exe;

@@ -20,9 +20,11 @@ export DISPLAY=":$(head -n1 "$display_file")"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+wm_ready=""
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=1; break; }
   sleep 0.1
 done
+[ -n "$wm_ready" ] || { echo "openbox did not start" >&2; exit 1; }
 
 "$@"

@@ -7,7 +7,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <set>
@@ -86,10 +89,19 @@ Window open_window(Display* display, const Spec& spec, Window first) {
     return window;
 }
 
-void wait_until_mapped(Display* display, Window window) {
-    for (XEvent event;;) {
-        XWindowEvent(display, window, StructureNotifyMask, &event);
-        if (event.type == MapNotify) return;
+// Waits (at most 10 s) until the window manager has mapped the windows;
+// the tests themselves wait until it lists them.
+void wait_until_mapped(Display* display, std::set<Window> pending) {
+    const time_t deadline = time(nullptr) + 10;
+    while (!pending.empty() && time(nullptr) < deadline) {
+        if (!XPending(display)) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 100);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify) pending.erase(event.xmap.window);
     }
 }
 
@@ -102,8 +114,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) specs.push_back(parse(argv[i]));
     std::vector<Window> windows;
     for (const auto& spec : specs) windows.push_back(open_window(display, spec, windows.empty() ? 0 : windows[0]));
+    std::set<Window> pending;
     for (size_t i = 0; i < specs.size(); ++i)
-        if (!specs[i].flags.contains("iconic")) wait_until_mapped(display, windows[i]);
+        if (!specs[i].flags.contains("iconic")) pending.insert(windows[i]);
+    wait_until_mapped(display, pending);
     XSync(display, False);
     for (const Window window : windows) std::printf("%lu\n", window);
     std::printf("ready\n");

@@ -6,14 +6,17 @@ namespace tavrel {
 
 namespace {
 
-bool is_string_array(const Json& value) {
+// Read-only parsing needs no member order; the plain type parses faster.
+using ParsedJson = nlohmann::json;
+
+bool is_string_array(const ParsedJson& value) {
     if (!value.is_array()) return false;
     for (const auto& item : value)
         if (!item.is_string()) return false;
     return true;
 }
 
-bool has_strings(const Json& item, std::initializer_list<const char*> keys) {
+bool has_strings(const ParsedJson& item, std::initializer_list<const char*> keys) {
     if (!item.is_object()) return false;
     for (const char* key : keys) {
         const auto member = item.find(key);
@@ -22,9 +25,9 @@ bool has_strings(const Json& item, std::initializer_list<const char*> keys) {
     return true;
 }
 
-Json parse_array(const std::string& json_text) {
-    Json value = Json::parse(json_text, nullptr, false);
-    return value.is_array() ? value : Json::array();
+ParsedJson parse_array(const std::string& json_text) {
+    ParsedJson value = ParsedJson::parse(json_text, nullptr, false);
+    return value.is_array() ? value : ParsedJson::array();
 }
 
 std::string read_text(DetectionStore& store, const std::string& key) {
@@ -55,12 +58,20 @@ std::vector<TwitchEntry> parse_twitch(const std::string& json_text) {
     return entries;
 }
 
-DetectionInputs read_detection_inputs(DetectionStore& store) {
-    DetectionInputs inputs;
-    inputs.bindings = store.list_game_bindings().value_or({});
-    inputs.catalog = parse_catalog(read_text(store, "catalog"));
-    inputs.twitch = parse_twitch(read_text(store, "twitch"));
-    return inputs;
+const DetectionInputs& DetectionInputCache::read(DetectionStore& store) {
+    inputs_.bindings = store.list_game_bindings().value_or({});
+    std::string catalog_text = read_text(store, "catalog");
+    if (catalog_text != catalog_text_) {
+        inputs_.catalog = parse_catalog(catalog_text);
+        catalog_text_ = std::move(catalog_text);
+    }
+    std::string twitch_text = read_text(store, "twitch");
+    if (twitch_text != twitch_text_) {
+        inputs_.twitch = parse_twitch(twitch_text);
+        twitch_text_ = std::move(twitch_text);
+    }
+    return inputs_;
 }
+
 
 }  // namespace tavrel

@@ -43,7 +43,17 @@ struct DetectionInputs {
 std::vector<CatalogEntry> parse_catalog(const std::string& json_text);
 std::vector<TwitchEntry> parse_twitch(const std::string& json_text);
 
-// Never fails: each failing read gives an empty input.
-DetectionInputs read_detection_inputs(DetectionStore& store);
+// The scan's store reads. Never fails: each failing read gives an empty
+// input. A stored list is re-parsed only when its text differs from the
+// previous read's (the directory is large and rarely changes).
+class DetectionInputCache {
+public:
+    const DetectionInputs& read(DetectionStore& store);
+
+private:
+    std::string catalog_text_;
+    std::string twitch_text_;
+    DetectionInputs inputs_;
+};
 
 }  // namespace tavrel

@@ -69,10 +69,10 @@ void on_detected_changed(WatcherContext& context, const std::optional<RunningGam
 }  // namespace
 
 std::vector<RunningGame> scan_running_games(ProcessSource& source, WindowSystem& windows, DetectionStore& store,
-                                            uint32_t own_process_id) {
+                                            DetectionInputCache& cache, uint32_t own_process_id) {
     const ProcessSnapshot snapshot = take_process_snapshot(source);
     const std::vector<WindowInfo> window_list = windows.list_game_windows();
-    const DetectionInputs inputs = read_detection_inputs(store);
+    const DetectionInputs& inputs = cache.read(store);
     return match_running_games(snapshot, window_list, inputs.bindings, inputs.catalog, inputs.twitch, own_process_id);
 }
 
@@ -88,7 +88,7 @@ std::optional<RunningGame> choose_detected(const std::optional<RunningGame>& pre
 }
 
 void run_watcher_cycle(WatcherContext& context, ProcessSource& source) {
-    auto running = scan_running_games(source, context.windows, context.store, context.own_process_id);
+    auto running = scan_running_games(source, context.windows, context.store, context.inputs, context.own_process_id);
     const bool exclusive = context.windows.exclusive_fullscreen();
     context.operations.ensure_pin_loaded();
     const RunningUpdate update = store_running(context, std::move(running), exclusive);

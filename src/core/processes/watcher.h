@@ -44,11 +44,12 @@ struct WatcherContext {
     WindowSystem& windows;
     Clock& clock;
     uint32_t own_process_id = 0;
+    DetectionInputCache inputs{};  // private to the watcher thread
 };
 
 // Snapshot, window list, store reads and matching (one scan).
 std::vector<RunningGame> scan_running_games(ProcessSource& source, WindowSystem& windows, DetectionStore& store,
-                                            uint32_t own_process_id);
+                                            DetectionInputCache& inputs, uint32_t own_process_id);
 
 // The detected game that follows `previous`: the entry with the same key if
 // it still runs, else the first entry linked to a user game.

@@ -63,7 +63,9 @@ bool read_file(const std::string& path, std::string& out) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count <= 0) break;
         out.append(buffer, static_cast<size_t>(count));
-        if (out.size() > 65536) break;  // arguments past this never name the executable
+        // A short read of a /proc file is its end; arguments past 64 KiB
+        // never name the executable.
+        if (static_cast<size_t>(count) < sizeof buffer || out.size() > 65536) break;
     }
     ::close(fd);
     return true;
@@ -106,25 +108,43 @@ Result<std::unique_ptr<ProcessSource>> ProcProcessSource::create(std::string pro
     return std::unique_ptr<ProcessSource>(new ProcProcessSource(std::move(proc_root)));
 }
 
+// Reading a command line maps the other process's memory and costs several
+// times a link read, so a name is kept while the process's executable stays
+// the same; only Wine loaders, whose command line names the game, and
+// processes whose executable cannot be read are looked at afresh.
+std::string ProcProcessSource::read_name(uint32_t pid, const std::string& base, NameCache& next) {
+    std::string exe = read_link(base + "/exe");
+    if (!exe.empty() && !is_wine_loader(exe)) {
+        const auto known = names_.find(pid);
+        if (known != names_.end() && known->second.exe == exe) {
+            next.insert_or_assign(pid, known->second);
+            return known->second.name;
+        }
+    }
+    std::string cmdline, comm;
+    if (!read_file(base + "/cmdline", cmdline)) return {};  // the process has gone
+    if (exe.empty() && cmdline.empty()) read_file(base + "/comm", comm);
+    std::string name = executable_name_from(cmdline, exe, comm);
+    if (!exe.empty()) next.insert_or_assign(pid, KnownName{std::move(exe), name});
+    return name;
+}
+
 Status ProcProcessSource::refresh() {
     DIR* dir = ::opendir(proc_root_.c_str());
     if (!dir) return make_error("cannot open " + proc_root_ + ": " + std::strerror(errno));
     std::vector<ProcessEntry> processes;
     processes.reserve(processes_.size() + 16);
-    std::string cmdline, comm;
+    NameCache next;
+    next.reserve(names_.size() + 16);
     while (const dirent* entry = ::readdir(dir)) {
         uint32_t pid = 0;
         if (!parse_pid(entry->d_name, pid)) continue;
-        const std::string base = proc_root_ + '/' + entry->d_name;
-        if (!read_file(base + "/cmdline", cmdline)) continue;  // the process has gone
-        std::string exe;
-        if (windows_executable(split_arguments(cmdline)).empty()) exe = read_link(base + "/exe");
-        comm.clear();
-        if (exe.empty() && cmdline.empty()) read_file(base + "/comm", comm);
-        processes.push_back(ProcessEntry{pid, executable_name_from(cmdline, exe, cmdline.empty() ? comm : "")});
+        std::string name = read_name(pid, proc_root_ + '/' + entry->d_name, next);
+        if (!name.empty()) processes.push_back(ProcessEntry{pid, std::move(name)});
     }
     ::closedir(dir);
     processes_ = std::move(processes);
+    names_ = std::move(next);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/interfaces.h"
@@ -21,9 +22,18 @@ public:
     const std::vector<ProcessEntry>& processes() const override { return processes_; }
 
 private:
+    struct KnownName {
+        std::string exe;  // target of the exe link when the name was read
+        std::string name;
+    };
+    using NameCache = std::unordered_map<uint32_t, KnownName>;
+
     explicit ProcProcessSource(std::string proc_root) : proc_root_(std::move(proc_root)) {}
+    std::string read_name(uint32_t pid, const std::string& base, NameCache& next);
+
     std::string proc_root_;
     std::vector<ProcessEntry> processes_;
+    NameCache names_;
 };
 
 // `cmdline` is the NUL-separated argument vector, `exe_target` the target of
