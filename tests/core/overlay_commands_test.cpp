@@ -1,6 +1,4 @@
 // The overlay commands as the dispatcher calls them: decoding and results.
-#include <map>
-
 #include "core/overlay_fixture.h"
 #include "overlay/overlay_commands.h"
 
@@ -9,19 +7,21 @@ namespace {
 
 class OverlayCommandsTest : public OverlayFixture {
 protected:
-    OverlayCommandsTest() {
-        for (auto& [name, handler] : overlay_commands(overlay)) handlers[name] = handler;
-    }
-    Result<Json> call(const std::string& name, const Json& args) { return handlers.at(name)(args); }
+    OverlayCommandsTest() { register_overlay_commands(dispatcher, overlay); }
+    Result<Json> call(const std::string& name, const Json& args) { return dispatcher.dispatch(name, args); }
 
-    std::map<std::string, CommandHandler> handlers;
+    CommandDispatcher dispatcher;
 };
 
-TEST_F(OverlayCommandsTest, ProvidesTheSixCommands) {
+TEST_F(OverlayCommandsTest, InstallsTheSixCommands) {
     std::vector<std::string> names;
-    for (const auto& [name, handler] : handlers) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"overlay_close", "overlay_pin", "overlay_select_game", "overlay_set_locked",
-                                               "overlay_set_visible", "overlay_status"}));
+    for (const auto& [name, handler] : overlay_commands(overlay)) {
+        names.push_back(name);
+        EXPECT_TRUE(dispatcher.has_command(name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"overlay_status", "overlay_set_visible", "overlay_set_locked",
+                                               "overlay_select_game", "overlay_pin", "overlay_close"}));
+    EXPECT_TRUE(call("overlay_close", Json::object()).ok());
 }
 
 TEST_F(OverlayCommandsTest, RejectsBadArgumentsBeforeAnythingChanges) {
