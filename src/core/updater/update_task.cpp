@@ -30,6 +30,14 @@ Status download_and_keep(const Release& release, UpdateTaskContext& context) {
     return {};
 }
 
+// Diagnostics are one line each, whatever a lower layer put in its message.
+std::string one_line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
 void announce(const std::string& version, UpdateTaskContext& context) {
     context.events.emit(UPDATE_READY_EVENT, Json(version));
     (void)context.notifier.notify(UPDATE_NOTIFICATION_TITLE, update_notification_body(version));
@@ -68,7 +76,7 @@ Result<std::vector<uint8_t>> download_installer(const Release& release, HttpClie
 CycleOutcome run_update_cycle(UpdateTaskContext& context) {
     if (context.state.has_pending()) return CycleOutcome::still_pending;
     auto fail = [&](const std::string& message) {
-        context.errors << "Tavrel: update check failed: " << message << '\n' << std::flush;
+        context.errors << "Tavrel: update check failed: " << one_line(message) << '\n' << std::flush;
         return CycleOutcome::failed;
     };
     auto release = check_for_update(context.config, context.http);

@@ -24,17 +24,6 @@ protected:
 MinisignKey* MinisignVerify::key_ = nullptr;
 MinisignKey* MinisignVerify::other_key_ = nullptr;
 
-// Decodes a Base64 signature file, lets `edit` change its text, encodes it again.
-std::string edited(const std::string& signature_base64, void (*edit)(std::string&)) {
-    std::vector<uint8_t> raw(signature_base64.size());
-    size_t length = 0;
-    sodium_base642bin(raw.data(), raw.size(), signature_base64.data(), signature_base64.size(), nullptr, &length,
-                      nullptr, sodium_base64_VARIANT_ORIGINAL);
-    std::string text(raw.begin(), raw.begin() + static_cast<long>(length));
-    edit(text);
-    return base64_of(bytes_of(text));
-}
-
 TEST_P(MinisignVerify, AcceptsTheSignedBytes) {
     auto status = verify_minisign(installer_, key_->sign(installer_, GetParam()), key_->public_key_base64());
     EXPECT_TRUE(status.ok()) << status.error();
@@ -59,9 +48,7 @@ TEST_P(MinisignVerify, RejectsAnotherKeysSignature) {
 }
 
 TEST_P(MinisignVerify, RejectsAnAlteredTrustedComment) {
-    std::string signature = edited(key_->sign(installer_, GetParam()), [](std::string& text) {
-        text.replace(text.find("\ntrusted comment: ") + 18, 14, "timestamp:0000");
-    });
+    std::string signature = with_forged_trusted_comment(key_->sign(installer_, GetParam()));
     auto status = verify_minisign(installer_, signature, key_->public_key_base64());
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), "The update signature's trusted comment has been altered");
@@ -75,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MinisignVerify,
 
 TEST_F(MinisignVerify, PrehashedSignatureCannotPassAsLegacy) {
     // Flipping the algorithm tag makes the signature cover different bytes.
-    std::string signature = edited(key_->sign(installer_, SignatureAlgorithm::prehashed), [](std::string& text) {
+    std::string signature = edit_signature_file(key_->sign(installer_, SignatureAlgorithm::prehashed), [](std::string& text) {
         auto line = text.find('\n') + 1;
         std::string encoded = text.substr(line, text.find('\n', line) - line);
         std::vector<uint8_t> raw(encoded.size());
@@ -100,7 +87,7 @@ TEST_F(MinisignVerify, RejectsMalformedInput) {
               "The update signature is not a valid minisign signature");
     EXPECT_EQ(verify_minisign(installer_, "", good_key).error(),
               "The update signature is not a valid minisign signature");
-    std::string no_trusted = edited(good_signature, [](std::string& text) {
+    std::string no_trusted = edit_signature_file(good_signature, [](std::string& text) {
         text.replace(text.find("\ntrusted comment: ") + 1, 17, "distrust comment: ");
     });
     EXPECT_EQ(verify_minisign(installer_, no_trusted, good_key).error(),

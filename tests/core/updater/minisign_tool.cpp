@@ -52,6 +52,23 @@ std::string base64_of(std::span<const uint8_t> bytes) {
     return out;
 }
 
+std::string edit_signature_file(const std::string& signature_base64, const std::function<void(std::string&)>& edit) {
+    std::vector<uint8_t> raw(signature_base64.size());
+    size_t length = 0;
+    sodium_base642bin(raw.data(), raw.size(), signature_base64.data(), signature_base64.size(), nullptr, &length,
+                      nullptr, sodium_base64_VARIANT_ORIGINAL);
+    std::string text(raw.begin(), raw.begin() + static_cast<long>(length));
+    edit(text);
+    return base64_of(bytes_of(text));
+}
+
+std::string with_forged_trusted_comment(const std::string& signature_base64) {
+    return edit_signature_file(signature_base64, [](std::string& text) {
+        size_t comment = text.find("\ntrusted comment: ") + 18;
+        text.replace(comment, text.find('\n', comment) - comment, "timestamp:0\tfile:forged");
+    });
+}
+
 MinisignKey::MinisignKey() : public_file_(dir_.path() / "key.pub"), secret_file_(dir_.path() / "key.sec") {
     run("minisign -G -W -p " + quoted(public_file_) + " -s " + quoted(secret_file_));
 }

@@ -2,6 +2,7 @@
 // Keys and signatures made at test time with the minisign command-line tool.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::vector<uint8_t> bytes_of(const std::string& text);
 std::string base64_of(std::span<const uint8_t> bytes);
+
+// Decodes a Base64 signature file, lets `edit` change its text, encodes it again.
+std::string edit_signature_file(const std::string& signature_base64, const std::function<void(std::string&)>& edit);
+
+// A signature whose trusted comment was changed after signing.
+std::string with_forged_trusted_comment(const std::string& signature_base64);
 
 enum class SignatureAlgorithm { prehashed, legacy };
 

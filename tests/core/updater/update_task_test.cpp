@@ -135,6 +135,8 @@ TEST_F(UpdateCycle, ManifestProblemsAreReported) {
         {"invalid manifest", kEndpoint, 200, "{", "The release manifest is not a valid JSON object"},
         {"invalid version", kEndpoint, 200, R"({"version":"next","url":"u","signature":"s"})",
          "Invalid version: \"next\""},
+        {"text over two lines", kEndpoint, 200, R"({"version":"0.3.0","pub_date":"a\nb","url":"u","signature":"s"})",
+         "The release's pub_date is not an RFC 3339 date-time: a b"},
         {"plain HTTP endpoint", "http://updates.test/latest.json", 200, "{}",
          "Update URLs must use HTTPS: http://updates.test/latest.json"},
     };
