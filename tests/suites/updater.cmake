@@ -9,3 +9,9 @@ if(TARGET tavrel_shell_update)
   gtest_discover_tests(tavrel_updater_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS updater ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
+
+find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(MINGW_CXX)
+  add_test(NAME updater_windows_compile COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/updater/windows_compile.sh)
+  set_tests_properties(updater_windows_compile PROPERTIES LABELS updater)
+endif()
