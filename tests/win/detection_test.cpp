@@ -6,15 +6,13 @@
 #include "win_text.h"
 #include "win_window_system.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-#include "check.h"
-
-using namespace tavrel;
-
+namespace tavrel {
 namespace {
 
 HWND open_window(const wchar_t* title, int width, int height, DWORD ex_style = 0, HWND owner = nullptr,
@@ -32,28 +30,27 @@ const WindowInfo* find(const std::vector<WindowInfo>& windows, HWND window) {
     return found == windows.end() ? nullptr : &*found;
 }
 
-void text_conversion() {
-    CHECK(utf16_to_utf8(L"cs2.exe") == "cs2.exe");
-    CHECK(utf16_to_utf8(L"Had\u00e8s") == "Had\u00c3\u00a8s" || utf16_to_utf8(L"Had\u00e8s") == "Had\xc3\xa8s");
-    CHECK(utf16_to_utf8(std::wstring(L"a\xD800" L"b")) == "a\xef\xbf\xbd" "b");   // lone high surrogate
-    CHECK(utf16_to_utf8(std::wstring(L"a\xDC00")) == "a\xef\xbf\xbd");            // lone low surrogate
-    CHECK(utf16_to_utf8(std::wstring(L"\xD83C\xDFAE")) == "\xf0\x9f\x8e\xae");      // a pair stays one character
-    CHECK(utf16_to_utf8(L"").empty());
+TEST(WinTextTest, Utf16ToUtf8ReplacesLoneSurrogates) {
+    EXPECT_TRUE(utf16_to_utf8(L"cs2.exe") == "cs2.exe");
+    EXPECT_EQ(utf16_to_utf8(L"Had\u00e8s"), "Had\xc3\xa8s");
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xD800" L"b")) == "a\xef\xbf\xbd" "b");   // lone high surrogate
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xDC00")) == "a\xef\xbf\xbd");            // lone low surrogate
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"\xD83C\xDFAE")) == "\xf0\x9f\x8e\xae");      // a pair stays one character
+    EXPECT_TRUE(utf16_to_utf8(L"").empty());
 }
 
-void process_snapshot() {
+TEST(WinProcessSourceTest, ListsThisProcessByItsFileName) {
     auto source = WinProcessSource::create();
-    CHECK(source.ok());
-    if (!source.ok()) return;
-    CHECK((*source)->refresh().ok());
+    ASSERT_TRUE(source.ok()) << source.error();
+    EXPECT_TRUE((*source)->refresh().ok());
     const auto& processes = (*source)->processes();
     const auto own = std::find_if(processes.begin(), processes.end(),
                                   [](const ProcessEntry& p) { return p.pid == GetCurrentProcessId(); });
-    CHECK(own != processes.end());
-    if (own != processes.end()) CHECK(own->executable == "detection_test.exe");
+    ASSERT_NE(own, processes.end());
+    EXPECT_EQ(own->executable, "tavrel_win_tests.exe");
 }
 
-void window_scan() {
+TEST(WinWindowSystemTest, ListsOnlyQualifyingWindows) {
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = DefWindowProcW;
     window_class.hInstance = GetModuleHandleW(nullptr);
@@ -75,38 +72,33 @@ void window_scan() {
 
     WinWindowSystem system;
     const auto windows = system.list_game_windows();
-    for (HWND ignored : {small, tool, owned, hidden}) CHECK(find(windows, ignored) == nullptr);
+    for (HWND ignored : {small, tool, owned, hidden}) EXPECT_TRUE(find(windows, ignored) == nullptr);
     const WindowInfo* listed = find(windows, game);
-    CHECK(listed != nullptr);
-    if (listed) {
-        CHECK(listed->title == "Had\xc3\xa8s II");
-        CHECK(listed->area == 800 * 600);
-        CHECK(listed->process_id == GetCurrentProcessId());
-    }
-    CHECK(find(windows, threshold) && find(windows, threshold)->area == 30000);
-    CHECK(find(windows, surrogate) && find(windows, surrogate)->title == "Game\xef\xbf\xbdX");
-    CHECK(find(windows, untitled) && find(windows, untitled)->title.empty());
-    CHECK(find(windows, long_titled) && find(windows, long_titled)->title == std::string(255, 'x'));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->title, "Had\xc3\xa8s II");
+    EXPECT_EQ(listed->area, 800 * 600);
+    EXPECT_EQ(listed->process_id, GetCurrentProcessId());
+    EXPECT_TRUE(find(windows, threshold) && find(windows, threshold)->area == 30000);
+    EXPECT_TRUE(find(windows, surrogate) && find(windows, surrogate)->title == "Game\xef\xbf\xbdX");
+    EXPECT_TRUE(find(windows, untitled) && find(windows, untitled)->title.empty());
+    EXPECT_TRUE(find(windows, long_titled) && find(windows, long_titled)->title == std::string(255, 'x'));
 
-    CHECK(system.is_window(handle(game)));
-    CHECK(system.window_process_id(handle(game)) == GetCurrentProcessId());
-    CHECK(!system.is_minimised(handle(game)));
-    CHECK(system.is_minimised(handle(minimised)));
+    EXPECT_TRUE(system.is_window(handle(game)));
+    EXPECT_TRUE(system.window_process_id(handle(game)) == GetCurrentProcessId());
+    EXPECT_TRUE(!system.is_minimised(handle(game)));
+    EXPECT_TRUE(system.is_minimised(handle(minimised)));
     const auto area = system.client_area_on_screen(handle(game));
-    CHECK(area && area->width == 800 && area->height == 600 && area->x == 50 && area->y == 60);
-    CHECK(!system.exclusive_fullscreen());
+    EXPECT_TRUE(area && area->width == 800 && area->height == 600 && area->x == 50 && area->y == 60);
+    EXPECT_TRUE(!system.exclusive_fullscreen());
 
+    for (HWND window : {game, threshold, tool, owned, hidden, surrogate, untitled, long_titled, minimised})
+        DestroyWindow(window);
     DestroyWindow(small);
-    CHECK(!system.is_window(handle(small)));
-    CHECK(!system.window_process_id(handle(small)).has_value());
-    CHECK(!system.is_window(0));
+    EXPECT_TRUE(!system.is_window(handle(small)));
+    EXPECT_TRUE(!system.window_process_id(handle(small)).has_value());
+    EXPECT_TRUE(!system.is_window(0));
 }
 
 }  // namespace
 
-int wmain() {
-    text_conversion();
-    process_snapshot();
-    window_scan();
-    return check_result("detection_test");
-}
+}  // namespace tavrel

@@ -1,5 +1,5 @@
-# Cross-compiling the Win32 backends and their tests with mingw-w64 (the
-# POSIX thread model, so std::thread and std::mutex are available).
+# Cross compiling the Win32 backends with mingw-w64 (posix threads, so the
+# C++ thread library is complete); the tests then run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
