@@ -1,5 +1,4 @@
 #include <iostream>
-#include <thread>
 
 #include "processes/watcher.h"
 
@@ -11,10 +10,6 @@ void run_watcher(WatcherContext& context, const ProcessSourceFactory& factory) {
         run_watcher_cycle(context, *source);
         context.clock.sleep_for(WATCHER_PERIOD);
     }
-}
-
-std::thread start_watcher_thread(WatcherContext context, ProcessSourceFactory factory) {
-    return std::thread([context, factory = std::move(factory)]() mutable { run_watcher(context, factory); });
 }
 
 }  // namespace tavrel

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// UTF-16 from the system to UTF-8; unpaired surrogates become U+FFFD.
+std::string utf16_to_utf8(std::wstring_view text);
+
+}  // namespace tavrel
