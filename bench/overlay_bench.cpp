@@ -2,15 +2,8 @@
 // tick that changes nothing adds on top of the user32/X11 calls themselves.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
-
-#include "fakes/fake_event_sink.h"
-#include "fakes/fake_notifier.h"
-#include "fakes/fake_overlay_store.h"
-#include "fakes/fake_overlay_window.h"
-#include "fakes/fake_window_system.h"
+#include "fakes/overlay_rig.h"
 #include "overlay/follow_placement.h"
-#include "overlay/overlay_controller.h"
 
 namespace {
 
@@ -26,14 +19,11 @@ void BM_PlaceInClientArea(benchmark::State& state) {
 BENCHMARK(BM_PlaceInClientArea);
 
 void BM_FollowTickStillGame(benchmark::State& state) {
-    std::mutex lock;
-    OverlayRuntime runtime;
-    fakes::FakeOverlayStore store;
-    fakes::FakeOverlayWindow window;
-    fakes::FakeWindowSystem windows;
-    fakes::FakeEventSink events;
-    fakes::FakeNotifier notifier;
-    OverlayController overlay{lock, runtime, store, {window, windows, events, notifier}};
+    fakes::OverlayRig rig;
+    OverlayRuntime& runtime = rig.runtime;
+    fakes::FakeWindowSystem& windows = rig.windows;
+    fakes::FakeOverlayWindow& window = rig.window;
+    OverlayController& overlay = rig.overlay;
     // A tied pin over a running game in front, with a few other games listed.
     for (int i = 0; i < 8; ++i) {
         runtime.running.push_back(RunningGame{"other" + std::to_string(i), "other" + std::to_string(i), "Other",

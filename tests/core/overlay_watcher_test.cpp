@@ -5,21 +5,18 @@
 
 #include "core/overlay_fixture.h"
 #include "fakes/detection_fakes.h"
-#include "fakes/temp_dir.h"
+#include "core/store_fixture.h"
 #include "processes/watcher.h"
-#include "store/host_store.h"
 
 namespace tavrel::testing {
 namespace {
 
 constexpr uint32_t OWN_PID = 1;
 
-class OverlayWatcherTest : public ::testing::Test {
+class OverlayWatcherTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
-        auto opened = HostStore::open(dir.path() / "data");
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        store = std::move(opened).value();
+        StoreTest::SetUp();
         ASSERT_TRUE(store->replace_games({GameIn{"A", "Game A", {"a.exe"}}}).ok());
         ASSERT_TRUE(store->save_settings(Settings{"Alt+N", "Alt+L", true}).ok());
         store_port = std::make_unique<OverlayStoreOver<HostStore>>(*store);
@@ -39,8 +36,6 @@ protected:
         source.next = {{GAME_PID, "a.exe"}};
     }
 
-    testing_support::TempDir dir;
-    std::unique_ptr<HostStore> store;
     std::unique_ptr<OverlayStoreOver<HostStore>> store_port;
     std::unique_ptr<HostStoreDetection> detection_store;
     std::mutex lock;
