@@ -2,14 +2,7 @@
 // A controller wired to fakes, and a running "game" with its window.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include "fakes/fake_event_sink.h"
-#include "fakes/fake_notifier.h"
-#include "fakes/fake_overlay_store.h"
-#include "fakes/fake_overlay_window.h"
-#include "fakes/fake_window_system.h"
-#include "overlay/overlay_controller.h"
+#include "fakes/overlay_rig.h"
 
 namespace tavrel::testing {
 
@@ -18,7 +11,7 @@ inline constexpr uint32_t GAME_PID = 4242;
 inline constexpr WindowHandle BROWSER_WINDOW = 0x2002;
 inline constexpr uint32_t BROWSER_PID = 5151;
 
-class OverlayFixture : public ::testing::Test {
+class OverlayFixture : public ::testing::Test, protected fakes::OverlayRig {
 protected:
     OverlayFixture() {
         windows.windows[BROWSER_WINDOW] = {BROWSER_PID, {0, 0, 1920, 1080}};
@@ -43,15 +36,6 @@ protected:
     }
 
     const Json& last_status() const { return events.events.back().second; }
-
-    std::mutex lock;
-    OverlayRuntime runtime;
-    fakes::FakeOverlayStore store;
-    fakes::FakeOverlayWindow window;
-    fakes::FakeWindowSystem windows;
-    fakes::FakeEventSink events;
-    fakes::FakeNotifier notifier;
-    OverlayController overlay{lock, runtime, store, {window, windows, events, notifier}};
 };
 
 }  // namespace tavrel::testing

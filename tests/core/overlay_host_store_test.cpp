@@ -2,8 +2,7 @@
 #include <memory>
 
 #include "core/overlay_fixture.h"
-#include "fakes/temp_dir.h"
-#include "store/host_store.h"
+#include "core/store_fixture.h"
 
 namespace tavrel::testing {
 namespace {
@@ -25,16 +24,8 @@ struct HostRun {
     OverlayController overlay{lock, runtime, store_port, {window, windows, events, notifier}};
 };
 
-class OverlayHostStoreTest : public ::testing::Test {
+class OverlayHostStoreTest : public testing_support::StoreTest {
 protected:
-    void SetUp() override {
-        auto opened = HostStore::open(dir.path() / "data");
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        store = std::move(opened).value();
-    }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<HostStore> store;
     fakes::FakeOverlayWindow window;
 };
 

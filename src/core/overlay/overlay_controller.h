@@ -8,10 +8,12 @@
 #include <string>
 
 #include "common/result.h"
+#include "hotkeys/hotkey_handler.h"
 #include "overlay/overlay_runtime.h"
 #include "overlay/overlay_status.h"
 #include "overlay/overlay_store.h"
 #include "platform/interfaces.h"
+#include "processes/watcher.h"
 
 namespace tavrel {
 
@@ -32,27 +34,29 @@ struct OverlayPorts {
     Notifier& notifier;
 };
 
-class OverlayController {
+// Serves the watcher (WatcherOverlayOperations) and the hotkey handler and
+// tray (OverlayToggles).
+class OverlayController final : public WatcherOverlayOperations, public OverlayToggles {
 public:
     OverlayController(std::mutex& overlay_lock, OverlayRuntime& runtime, OverlayStore& store, OverlayPorts ports);
 
     // ---- state and status ----
-    void ensure_pin_loaded();
+    void ensure_pin_loaded() override;
     Status save_pin(const std::optional<Pin>& pin);
     OverlayStatus build_overlay_status();
-    void emit_overlay_status();
+    void emit_overlay_status() override;
 
     // ---- visibility, lock, arming ----
-    void set_overlay_visible(bool visible);
-    void toggle_overlay_visible();
+    void set_overlay_visible(bool visible) override;
+    void toggle_overlay_visible() override;
     void set_overlay_locked(bool locked);
-    void toggle_overlay_locked();
+    void toggle_overlay_locked() override;
     void mark_overlay_wanted();
     void notify_overlay_waiting(WindowHandle game_window);
 
     // ---- per-game geometry ----
     void record_pending_geometry();
-    void flush_pending_geometry();
+    void flush_pending_geometry() override;
     void apply_saved_geometry(const std::string& game_id);
 
     // ---- the commands with steps of their own (decoding in overlay_commands) ----
