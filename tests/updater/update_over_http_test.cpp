@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <condition_variable>
 #include <sstream>
 
 #include "core/updater/minisign_tool.h"
@@ -12,12 +11,10 @@
 #include "qt_http_client.h"
 #include "update_runtime.h"
 #include "updater/loopback_server.h"
+#include "updater/update_test_support.h"
 
 namespace tavrel::testing {
 namespace {
-
-constexpr const char* kManifestPath = "/downloads/latest.json";
-constexpr const char* kInstallerPath = "/downloads/Tavrel_0.3.0_amd64.AppImage";
 
 class UpdateOverHttp : public ::testing::TestWithParam<SignatureAlgorithm> {
 protected:
@@ -35,14 +32,7 @@ protected:
     }
 
     void offer(const std::string& version, const std::vector<uint8_t>& served, const std::string& signature) {
-        Json manifest = {{"version", version},
-                         {"notes", "Faster overlay"},
-                         {"pub_date", "2026-12-10T09:30:00Z"},
-                         {"platforms",
-                          {{"linux-x86_64", {{"url", server_.url(kInstallerPath)}, {"signature", signature}}},
-                           {"windows-x86_64", {{"url", server_.url("/downloads/setup.exe")}, {"signature", "x"}}}}}};
-        server_.serve(kManifestPath, {200, bytes_of(manifest.dump()), ""});
-        server_.serve(kInstallerPath, {200, served, ""});
+        offer_release(server_, version, served, signature);
     }
 
     CycleOutcome cycle() {
@@ -159,31 +149,6 @@ TEST_F(UpdateOverHttp, UnreachableServerIsReported) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     EXPECT_TRUE(line.ends_with("\n"));
 }
-
-// Waits in thousandths of the real durations, so the loop's rhythm is kept.
-class QuickClock : public StoppableClock {
-public:
-    void sleep_for(std::chrono::milliseconds duration) override { StoppableClock::sleep_for(duration / 1000); }
-};
-
-class SignallingEvents : public EventSink {
-public:
-    void emit(const std::string& event, const Json& payload) override {
-        std::lock_guard lock(mutex_);
-        received_.emplace_back(event, payload);
-        arrived_.notify_all();
-    }
-    std::vector<std::pair<std::string, Json>> wait_for_one() {
-        std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, std::chrono::seconds(60), [this] { return !received_.empty(); });
-        return received_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::pair<std::string, Json>> received_;
-};
 
 TEST_F(UpdateOverHttp, RuntimeThreadAnnouncesAndStopsPromptly) {
     offer("0.3.0", installer_, key_->sign(installer_));

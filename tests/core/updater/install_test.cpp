@@ -121,11 +121,9 @@ protected:
     static void TearDownTestSuite() { delete key_; }
 
     Result<Json> call(const std::string& name) {
-        UpdateCommandContext context{state_, key_->public_key_base64(), system_, app_};
-        for (auto& [command, handler] : update_command_handlers(context)) {
-            if (command == name) return handler(Json::object());
-        }
-        return make_error("no such command");
+        CommandDispatcher dispatcher;
+        register_update_commands(dispatcher, context_);
+        return dispatcher.dispatch(name, Json::object());
     }
 
     void keep(const std::vector<uint8_t>& bytes, const std::string& signature) {
@@ -135,6 +133,7 @@ protected:
     static MinisignKey* key_;
     UpdateState state_;
     FakeAppControl app_;
+    UpdateCommandContext context_{state_, key_->public_key_base64(), system_, app_};
     const std::vector<uint8_t> update_ = bytes_of("\x7f" "ELF 0.3.0");
 };
 MinisignKey* UpdateCommands::key_ = nullptr;

@@ -1,0 +1,42 @@
+#pragma once
+// Everything the shell needs for self-update in one object: the pending slot,
+// the two commands and the update task. Created at start-up; the task starts
+// after the tray.
+#include <memory>
+#include <optional>
+
+#include "commands/dispatcher.h"
+#include "qt_http_client.h"
+#include "qt_install_system.h"
+#include "update_runtime.h"
+#include "updater/update_commands.h"
+
+namespace tavrel {
+
+class UpdateService {
+public:
+    // Without a config (a build without an endpoint) no task runs; the
+    // commands still answer: nothing pending, "No update is ready".
+    UpdateService(std::optional<UpdateConfig> config, EventSink& events, Notifier& notifier, AppControl& app,
+                  StoppableClock* clock = nullptr);
+    ~UpdateService();
+
+    void register_commands(CommandDispatcher& dispatcher);
+    // Starts the update task on its own thread (once; nothing without a config).
+    void start();
+    void stop();
+    const UpdateState& state() const { return state_; }
+
+private:
+    std::optional<UpdateConfig> config_;
+    EventSink& events_;
+    Notifier& notifier_;
+    StoppableClock* clock_;
+    UpdateState state_;
+    QtHttpClient http_;
+    QtInstallSystem install_system_;
+    UpdateCommandContext commands_;
+    std::unique_ptr<UpdateRuntime> runtime_;
+};
+
+}  // namespace tavrel

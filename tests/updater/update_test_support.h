@@ -1,0 +1,59 @@
+#pragma once
+// Shared pieces of the loopback update suites.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "update_runtime.h"
+#include "updater/loopback_server.h"
+
+namespace tavrel::testing {
+
+inline constexpr const char* kManifestPath = "/downloads/latest.json";
+inline constexpr const char* kInstallerPath = "/downloads/Tavrel_0.3.0_amd64.AppImage";
+
+// Serves a manifest offering `version` for Linux (and a Windows entry that
+// must be ignored) and the installer bytes.
+inline void offer_release(LoopbackServer& server, const std::string& version, const std::vector<uint8_t>& served,
+                          const std::string& signature) {
+    Json manifest = {{"version", version},
+                     {"notes", "Faster overlay"},
+                     {"pub_date", "2026-12-10T09:30:00Z"},
+                     {"platforms",
+                      {{"linux-x86_64", {{"url", server.url(kInstallerPath)}, {"signature", signature}}},
+                       {"windows-x86_64", {{"url", server.url("/downloads/setup.exe")}, {"signature", "x"}}}}}};
+    std::string text = manifest.dump();
+    server.serve(kManifestPath, {200, std::vector<uint8_t>(text.begin(), text.end()), ""});
+    server.serve(kInstallerPath, {200, served, ""});
+}
+
+// Waits in thousandths of the real durations, so the loop's rhythm is kept.
+class QuickClock : public StoppableClock {
+public:
+    void sleep_for(std::chrono::milliseconds duration) override { StoppableClock::sleep_for(duration / 1000); }
+};
+
+// Records events from any thread and lets the test wait for the first one.
+class SignallingEvents : public EventSink {
+public:
+    void emit(const std::string& event, const Json& payload) override {
+        std::lock_guard lock(mutex_);
+        received_.emplace_back(event, payload);
+        arrived_.notify_all();
+    }
+    std::vector<std::pair<std::string, Json>> wait_for_one() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(60), [this] { return !received_.empty(); });
+        return received_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::pair<std::string, Json>> received_;
+};
+
+}  // namespace tavrel::testing
