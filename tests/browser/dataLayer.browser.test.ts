@@ -36,6 +36,19 @@ describe('two windows of one origin', () => {
     expect(await overlay.evaluate((id) => window.tavrelData.noteTitles(id), folderId)).toEqual(['Ascent callouts']);
   });
 
+  it('wake the other window\'s change listeners after a write', async () => {
+    const main = await openWindow();
+    const overlay = await openWindow();
+    await main.evaluate(() => window.tavrelData.countChanges());
+    await overlay.evaluate(() => window.tavrelData.countChanges());
+    await overlay.evaluate(() => window.tavrelData.addGameWithFolder('Elden Ring', 'Bosses'));
+    await main.waitForFunction(() => window.tavrelData.changeCount() === 2);
+    // A received signal is never posted again: the writer sees only its own two.
+    await main.waitForTimeout(200);
+    expect(await overlay.evaluate(() => window.tavrelData.changeCount())).toBe(2);
+    expect(await main.evaluate(() => window.tavrelData.changeCount())).toBe(2);
+  });
+
   it('carry an edit of a note document from one window to the other', async () => {
     const main = await openWindow();
     const overlay = await openWindow();

@@ -7,7 +7,8 @@ import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium, type BrowserContext } from 'playwright-core';
-import { build } from 'vite';
+import { build, type PluginOption } from 'vite';
+import react from '@vitejs/plugin-react';
 
 export const CHROMIUM_PATH = '/usr/bin/chromium';
 
@@ -39,15 +40,24 @@ export interface BuiltPage {
   remove(): Promise<void>;
 }
 
+export interface BuildOptions {
+  /** Compile-time replacements, e.g. build settings under import.meta.env. */
+  define?: Record<string, string>;
+  /** Vite plugins; React's by default so pages may mount views. */
+  plugins?: PluginOption[];
+}
+
 /** Builds the page whose index.html is in `pageDir` into a fresh temp directory. */
-export async function buildPage(pageDir: string, define: Record<string, string> = {}): Promise<BuiltPage> {
+export async function buildPage(pageDir: string, options: BuildOptions = {}): Promise<BuiltPage> {
   const dir = await mkdtemp(join(tmpdir(), 'tavrel-page-'));
   await build({
     root: resolve(pageDir),
     configFile: false,
     logLevel: 'warn',
     envPrefix: 'TAVREL_',
-    define,
+    plugins: options.plugins ?? [react()],
+    define: options.define ?? {},
+    // The desktop shell's engine is Chromium 102.
     build: { outDir: dir, emptyOutDir: true, target: 'chrome102', modulePreload: { polyfill: false } },
   });
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
@@ -120,13 +130,13 @@ export interface PageSite {
 }
 
 /** Builds a test page, serves it and starts Chromium; close() stops all three, also after a partial start. */
-export async function openPageSite(pageDir: string): Promise<PageSite> {
+export async function openPageSite(pageDir: string, options: BuildOptions = {}): Promise<PageSite> {
   const cleanups: (() => Promise<void>)[] = [];
   const close = async () => {
     for (const cleanup of cleanups.reverse()) await cleanup().catch(() => {});
   };
   try {
-    const page = await buildPage(pageDir);
+    const page = await buildPage(pageDir, options);
     cleanups.push(page.remove);
     const server = await serveDirectory(page.dir);
     cleanups.push(server.close);

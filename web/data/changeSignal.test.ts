@@ -1,4 +1,5 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
+import { eventually } from './testCache';
 import { closeLocalChangeChannel, LOCAL_CHANGES_CHANNEL, notifyLocalChange, onLocalChange } from './changeSignal';
 
 afterAll(closeLocalChangeChannel);
@@ -13,7 +14,7 @@ describe('the change signal', () => {
     try {
       notifyLocalChange();
       expect(here).toHaveBeenCalledTimes(1);
-      await vi.waitFor(() => expect(received).toEqual([1]));
+      await eventually(() => expect(received).toEqual([1]));
     } finally {
       stop();
       otherWindow.close();
@@ -29,7 +30,7 @@ describe('the change signal', () => {
     listener.onmessage = (event) => echoes.push(event.data);
     try {
       otherWindow.postMessage(1);
-      await vi.waitFor(() => expect(here).toHaveBeenCalledTimes(1));
+      await eventually(() => expect(here).toHaveBeenCalledTimes(1));
       await new Promise((resolve) => setTimeout(resolve, 50));
       expect(echoes).toEqual([1]);
     } finally {

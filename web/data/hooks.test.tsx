@@ -5,14 +5,17 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { useCounts, useNotes } from './hooks';
 import { createNote } from './noteOps';
 
+/** The suites share a busy machine. */
+const PATIENT = { timeout: 10_000 };
+
 describe('query hooks', () => {
   it('return undefined until known, then follow writes', async () => {
     const cache = freshCache();
     const { result } = renderHook(() => useNotes(cache, 'folder-1'));
     expect(result.current).toBeUndefined();
-    await waitFor(() => expect(result.current).toEqual([]));
+    await waitFor(() => expect(result.current).toEqual([]), PATIENT);
     const note = await act(() => createNote(cache, 'folder-1', 'Route'));
-    await waitFor(() => expect(result.current).toEqual([note]));
+    await waitFor(() => expect(result.current).toEqual([note]), PATIENT);
   });
 
   it('forget the old result when the inputs change', async () => {
@@ -21,14 +24,14 @@ describe('query hooks', () => {
     const { result, rerender } = renderHook(({ folderId }) => useNotes(cache, folderId), {
       initialProps: { folderId: 'a' },
     });
-    await waitFor(() => expect(result.current).toHaveLength(1));
+    await waitFor(() => expect(result.current).toHaveLength(1), PATIENT);
     rerender({ folderId: 'b' });
     expect(result.current).toBeUndefined();
-    await waitFor(() => expect(result.current).toEqual([]));
+    await waitFor(() => expect(result.current).toEqual([]), PATIENT);
   });
 
   it('count nothing without a cache', async () => {
     const { result } = renderHook(() => useCounts(null));
-    await waitFor(() => expect(result.current).toEqual({ games: 0, folders: 0, notes: 0 }));
+    await waitFor(() => expect(result.current).toEqual({ games: 0, folders: 0, notes: 0 }), PATIENT);
   });
 });

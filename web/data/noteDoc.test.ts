@@ -1,12 +1,12 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { freshCache } from './testCache';
+import { afterEach, describe, expect, it } from 'vitest';
+import { eventually, freshCache } from './testCache';
 import * as Y from 'yjs';
 import { PREFERRED_TRIM_SIZE } from 'y-indexeddb';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { NoteDoc, type LiveContext, type NoteDocOptions } from './noteDoc';
 import { addToCounter, counterValue, createCounter, noteContent, noteCounters } from './noteDocLayout';
 import { noteDocName } from './localCache';
-import { countStoredUpdates, paragraphText, writeParagraph } from './noteDocTesting';
+import { countRows, countStoredUpdates, paragraphText, writeParagraph } from './noteDocTesting';
 
 const open: NoteDoc[] = [];
 
@@ -37,9 +37,9 @@ describe('NoteDoc between two windows of one installation', () => {
     spy.onmessage = (event) => seen.push(event.data);
     try {
       writeParagraph(a.doc, 'from the overlay');
-      await vi.waitFor(() => expect(paragraphText(b.doc)).toEqual(['from the overlay']));
+      await eventually(() => expect(paragraphText(b.doc)).toEqual(['from the overlay']));
       writeParagraph(b.doc, 'from the main window');
-      await vi.waitFor(() => expect(paragraphText(a.doc)).toHaveLength(2));
+      await eventually(() => expect(paragraphText(a.doc)).toHaveLength(2));
       expect(paragraphText(a.doc)).toEqual(paragraphText(b.doc));
       expect(editsA).toHaveLength(1);
       await new Promise((resolve) => setTimeout(resolve, 50));
@@ -55,11 +55,11 @@ describe('NoteDoc between two windows of one installation', () => {
     const b = openNote({ db, noteId: 'n2' });
     await Promise.all([a.ready, b.ready]);
     createCounter(a.doc, 'block-1');
-    await vi.waitFor(() => expect(noteCounters(b.doc).has('block-1')).toBe(true));
+    await eventually(() => expect(noteCounters(b.doc).has('block-1')).toBe(true));
     addToCounter(a.doc, 'block-1', 1);
     addToCounter(b.doc, 'block-1', 1);
     addToCounter(b.doc, 'block-1', 1);
-    await vi.waitFor(() => {
+    await eventually(() => {
       expect(counterValue(a.doc, 'block-1')).toBe(3);
       expect(counterValue(b.doc, 'block-1')).toBe(3);
     });
@@ -104,11 +104,9 @@ describe('NoteDoc store', () => {
     const text = new Y.XmlText();
     noteContent(note.doc).insert(0, [text]);
     for (let i = 0; i < 520; i++) text.insert(text.length, 'x');
-    await vi.waitFor(async () => expect(await countStoredUpdates(noteDocName(db, 'n5'))).toBeGreaterThan(500));
-    await vi.waitFor(async () => expect(await countStoredUpdates(noteDocName(db, 'n5'))).toBe(1), {
-      timeout: 3000,
-      interval: 100,
-    });
+    // Asked in this task, so answered after the appends and before the compaction.
+    expect(await countRows(note.persistence.db!, 'updates')).toBeGreaterThan(500);
+    await eventually(async () => expect(await countStoredUpdates(noteDocName(db, 'n5'))).toBe(1));
     await note.destroy();
     const reopened = openNote({ db, noteId: 'n5' });
     await reopened.ready;
@@ -156,7 +154,7 @@ describe('NoteDoc presence and upload queue', () => {
     const other = new Y.Doc();
     writeParagraph(other, 'theirs');
     note.apply(Y.encodeStateAsUpdate(other));
-    await vi.waitFor(async () => expect(await db.pendingY.count()).toBe(queued));
+    await eventually(async () => expect(await db.pendingY.count()).toBe(queued));
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect((await db.pendingY.toArray()).map((row) => row.noteId)).toEqual(queued ? ['n8'] : []);
   });

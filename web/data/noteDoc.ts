@@ -101,7 +101,9 @@ export class NoteDoc {
     if (this.destroyed || origin === REMOTE_ORIGIN || origin === this.persistence) return;
     this.local?.postMessage(update);
     this.o.onLocalEdit?.(update);
-    if (this.o.live?.canEdit) void this.queueUpload(update);
+    if (this.o.live?.canEdit) {
+      this.queueUpload(update).catch((error: unknown) => console.error('Tavrel: could not queue a note update:', error));
+    }
   };
 
   private async queueUpload(update: Uint8Array): Promise<void> {

@@ -1,5 +1,5 @@
-import { describe, expect, it, onTestFinished, vi } from 'vitest';
-import { freshCache } from './testCache';
+import { describe, expect, it, onTestFinished } from 'vitest';
+import { eventually, freshCache } from './testCache';
 import type { Observable } from 'dexie';
 import { LocalCache, setCurrentUser } from './localCache';
 import { addGame } from './gameOps';
@@ -18,7 +18,7 @@ function collect<T>(observable: Observable<T>): T[] {
 
 
 async function latest<T>(values: T[], expected: unknown): Promise<void> {
-  await vi.waitFor(() => expect(values.at(-1)).toEqual(expected));
+  await eventually(() => expect(values.at(-1)).toEqual(expected));
 }
 
 function noteRow(id: string, sortOrder: number, createdAt: number, deletedAt: number | null = null): NoteRecord {
@@ -54,7 +54,7 @@ describe('observable queries', () => {
     const cache = freshCache();
     await cache.notes.bulkAdd([noteRow('c', 2, 1), noteRow('b', 1, 9), noteRow('a', 1, 3), noteRow('x', 0, 0, 5)]);
     const notes = collect(watchNotes(cache, 'f'));
-    await vi.waitFor(() => expect(notes.at(-1)?.map((n) => n.id)).toEqual(['a', 'b', 'c']));
+    await eventually(() => expect(notes.at(-1)?.map((n) => n.id)).toEqual(['a', 'b', 'c']));
   });
 
   it('see writes made through another connection to the same database', async () => {

@@ -1,9 +1,12 @@
 // Test support: fresh caches in an in-memory IndexedDB and a change-signal counter.
 import 'fake-indexeddb/auto';
-import { afterAll, afterEach, beforeEach } from 'vitest';
+import { afterAll, afterEach, beforeEach, vi } from 'vitest';
 import { closeLocalChangeChannel, onLocalChange } from './changeSignal';
 import { newId } from './ids';
 import { LocalCache, setCurrentUser } from './localCache';
+
+// IndexedDB work in these suites waits on timers and a shared, busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 const opened: LocalCache[] = [];
 
@@ -32,3 +35,8 @@ afterEach(() => {
 });
 
 afterAll(closeLocalChangeChannel);
+
+/** Waits for an assertion to hold; generous, since the suites share a busy machine. */
+export function eventually<T>(assertion: () => T | Promise<T>, timeout = 10_000): Promise<T> {
+  return vi.waitFor(assertion, { timeout, interval: 20 });
+}

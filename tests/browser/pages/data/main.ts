@@ -6,6 +6,7 @@ import { addGame } from '../../../../web/data/gameOps';
 import { createFolder } from '../../../../web/data/folderOps';
 import { createNote } from '../../../../web/data/noteOps';
 import { watchNotes } from '../../../../web/data/queries';
+import { onLocalChange } from '../../../../web/data/changeSignal';
 import { NoteDoc } from '../../../../web/data/noteDoc';
 import { noteContent } from '../../../../web/data/noteDocLayout';
 import type { NoteRecord } from '../../../../web/data/records';
@@ -14,6 +15,7 @@ import { crossWindowBench, openTimeBench } from './bench';
 const CACHE_NAME = 'tavrel-guest';
 
 const noteLists = new Map<string, NoteRecord[]>();
+let changesSeen = 0;
 const noteDocs = new Map<string, NoteDoc>();
 
 const driver = {
@@ -55,6 +57,15 @@ const driver = {
 
   noteText(noteId: string): string {
     return noteContent(noteDocs.get(noteId)!.doc).toString();
+  },
+
+  /** Starts counting change signals on this page; `changeCount` reads the count. */
+  countChanges(): void {
+    onLocalChange(() => changesSeen++);
+  },
+
+  changeCount(): number {
+    return changesSeen;
   },
 
   crossWindowBench,
