@@ -1,8 +1,9 @@
 // Speed of the note editor on a large note (20,000 words, 50 checklists, 20
 // counters) in headless Chromium: time to open, and keystroke-to-paint latency.
 // Run: npx tsx tests/browser/editorSpeed.ts
+import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { launchBrowser, startSite } from './harness';
+import { openPageSite } from './harness';
 
 const NOTE = 'big-note';
 const OPEN_RUNS = 5;
@@ -56,13 +57,10 @@ async function keystrokeLatencies(page: Page): Promise<number[]> {
 }
 
 async function main(): Promise<void> {
-  const site = await startSite();
-  const browser = await launchBrowser().catch(async (error) => {
-    await site.close();
-    throw error;
-  });
+  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'editor'));
+  const { browser } = site;
   try {
-    const bench = `${site.url}/dev/editor-test/?note=${NOTE}`;
+    const bench = `${site.origin}/?note=${NOTE}`;
     const generator = await browser.context.newPage();
     await generator.goto(`${bench}&generate=1`);
     await generator.waitForFunction(() => document.title === 'generated', null, { timeout: 120_000 });
@@ -81,7 +79,6 @@ async function main(): Promise<void> {
     console.log(`open (navigation start to all counters drawn), ms: median ${percentile(opens, 0.5).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`);
     console.log(`keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 0.5).toFixed(1)}, p95 ${percentile(latencies, 0.95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`);
   } finally {
-    await browser.close();
     await site.close();
   }
 }

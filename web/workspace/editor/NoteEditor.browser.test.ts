@@ -1,16 +1,19 @@
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, type Browser } from '../../../tests/browser/harness';
+import { openPageSite, type PageSite } from '../../../tests/browser/harness';
+
+const PAGE_DIR = resolve(import.meta.dirname, '../../../tests/browser/pages/editor');
 
 // NoteEditor on the guest cache in real Chromium; pages of one context share the note's store and channel.
-let browser: Browser;
+let site: PageSite;
 let noteCount = 0;
 
 beforeAll(async () => {
-  browser = await launchBrowser();
-});
+  site = await openPageSite(PAGE_DIR);
+}, 180_000);
 afterAll(async () => {
-  await browser?.close();
+  await site?.close();
 });
 
 interface BenchOptions {
@@ -20,9 +23,9 @@ interface BenchOptions {
 }
 
 async function openNote({ note = `note-${++noteCount}`, editable = true, seed = '' }: BenchOptions = {}): Promise<Page> {
-  const page = await browser.context.newPage();
+  const page = await site.browser.context.newPage();
   const query = new URLSearchParams({ note, editable: editable ? '1' : '0', seed });
-  await page.goto(`${inject('siteUrl')}/dev/editor-test/?${query}`);
+  await page.goto(`${site.origin}/?${query}`);
   await page.locator('.tavrel-prose').waitFor();
   return page;
 }

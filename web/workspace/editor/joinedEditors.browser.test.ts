@@ -1,21 +1,24 @@
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, type Browser } from '../../../tests/browser/harness';
+import { openPageSite, type PageSite } from '../../../tests/browser/harness';
+
+const PAGE_DIR = resolve(import.meta.dirname, '../../../tests/browser/pages/editor-joined');
 
 // Two users' editors on one note in one page, their documents and presence sets joined in memory.
-let browser: Browser;
+let site: PageSite;
 let page: Page;
 
 beforeAll(async () => {
-  browser = await launchBrowser();
-});
+  site = await openPageSite(PAGE_DIR);
+}, 180_000);
 afterAll(async () => {
-  await browser?.close();
+  await site?.close();
 });
 
 async function openBench(): Promise<void> {
-  page = await browser.context.newPage();
-  await page.goto(`${inject('siteUrl')}/dev/editor-joined/`);
+  page = await site.browser.context.newPage();
+  await page.goto(`${site.origin}/`);
   await page.locator('[data-side=ann] .tavrel-prose').waitFor();
 }
 

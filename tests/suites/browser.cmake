@@ -1,3 +1,0 @@
-# Real-browser suites of the web client: headless Debian Chromium via playwright-core.
-add_test(NAME web_browser COMMAND ${NPM} run --silent test:browser WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-set_tests_properties(web_browser PROPERTIES LABELS "web;browser" TIMEOUT 900)
