@@ -95,6 +95,27 @@ describe('NoteEditor', () => {
     await second.close();
   });
 
+  it('shows a reached goal, re-ticks "Count out of" to 10 and resets to 0', async () => {
+    const page = await openNote();
+    await insertCounter(page);
+    for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Increase' }).click();
+    await page.getByRole('button', { name: 'Options' }).click();
+    const countOutOf = page.getByLabel('Count out of');
+    await countOutOf.check();
+    await countOutOf.uncheck();
+    await countOutOf.check();
+    expect(await page.getByLabel('Goal').inputValue()).toBe('10');
+    await page.getByLabel('Goal').fill('2');
+    const value = page.locator('[data-testid=counter-value]');
+    await expect.poll(() => value.textContent()).toBe('3 / 2');
+    expect(await value.evaluate((el) => getComputedStyle(el).color)).toBe('rgb(74, 222, 128)');
+    expect(await page.locator('.tavrel-counter .tavrel-bar-fill').evaluate((el) => el.style.width)).toBe('100%');
+    await page.getByRole('button', { name: 'Reset to 0' }).click();
+    await expect.poll(() => value.textContent()).toBe('0 / 2');
+    expect(await page.getByRole('button', { name: 'Reset to 0' }).count()).toBe(0);
+    await page.close();
+  });
+
   it('read-only: counter buttons disabled, no options, never seeds', async () => {
     const note = `readonly-${++noteCount}`;
     const writer = await openNote({ note });

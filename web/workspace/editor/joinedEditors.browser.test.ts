@@ -51,18 +51,38 @@ describe('joined editors', () => {
     expect(await selection.first().evaluate((el) => getComputedStyle(el).backgroundColor)).toBe('rgba(56, 189, 248, 0.2)');
   });
 
+  it('writes a slider value on release only and refuses a Min above Max', async () => {
+    await page.evaluate(() => window.benchEditors[0].chain().focus('end').insertSlider({ label: 'Stamina' }).run());
+    const annSlider = page.locator('[data-side=ann] [data-slider]');
+    const boValue = page.locator('[data-side=bo] .tavrel-slider-value');
+    await boValue.waitFor();
+    await annSlider.locator('input[type=range]').focus();
+    await page.keyboard.down('ArrowRight');
+    expect(await annSlider.locator('.tavrel-slider-value').textContent()).toBe('1 %');
+    expect(await boValue.textContent()).toBe('0 %');
+    await page.keyboard.up('ArrowRight');
+    await expect.poll(() => boValue.textContent()).toBe('1 %');
+
+    await annSlider.getByRole('button', { name: 'Range' }).click();
+    await annSlider.getByLabel('Min', { exact: true }).fill('150');
+    await annSlider.getByLabel('Min', { exact: true }).blur();
+    expect(await annSlider.getByLabel('Min', { exact: true }).inputValue()).toBe('0');
+    await annSlider.getByLabel('Max', { exact: true }).fill('0.5');
+    await expect.poll(() => boValue.textContent()).toBe('0.5 %');
+  });
+
   it('undoes only the local user change', async () => {
-    await prose('ann').click();
-    await page.keyboard.press('Control+End');
+    await prose('ann').locator('p').first().click();
+    await page.keyboard.press('End');
     await page.keyboard.press('Enter');
     await page.keyboard.type('from ann');
     await page.waitForTimeout(600); // let the undo manager close Ann's capture group
-    await prose('bo').click();
-    await page.keyboard.press('Control+End');
+    await prose('bo').locator('p').first().click();
+    await page.keyboard.press('End');
     await page.keyboard.press('Enter');
     await page.keyboard.type('from bo');
     await expect.poll(() => prose('ann').textContent()).toContain('from bo');
-    await prose('ann').click();
+    await prose('ann').locator('p').first().click();
     await page.keyboard.press('Control+z');
     await expect.poll(() => prose('bo').textContent()).not.toContain('from ann');
     expect(await prose('ann').textContent()).toContain('from bo');

@@ -3,6 +3,7 @@ import { NodeViewWrapper, type NodeViewProps } from '@tiptap/react';
 import * as Y from 'yjs';
 import { addToCounter, counterValue, observeCounter } from '../counterStore';
 import { useEditable } from '../useEditable';
+import { NumberField, OptionsToggle, WidgetLabel } from './WidgetParts';
 import { parseGoal } from '../widgetRules';
 
 const NO_DOC = new Y.Doc();
@@ -29,13 +30,7 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
   return (
     <NodeViewWrapper className="tavrel-widget tavrel-counter" data-counter="">
       <div className="tavrel-widget-row">
-        <input
-          className="tavrel-widget-label"
-          value={label}
-          placeholder="Counter"
-          disabled={!editable}
-          onChange={(e) => updateAttributes({ label: e.target.value.slice(0, 60) })}
-        />
+        <WidgetLabel label={label} placeholder="Counter" editable={editable} onChange={(text) => updateAttributes({ label: text })} />
         <button type="button" className="tavrel-step" aria-label="Decrease" disabled={!editable} onClick={() => add(-1)}>
           −
         </button>
@@ -47,9 +42,7 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
           +
         </button>
         {editable && (
-          <button type="button" className="tavrel-link-button" onClick={() => setShowOptions((shown) => !shown)}>
-            {showOptions ? 'Done' : 'Options'}
-          </button>
+          <OptionsToggle open={showOptions} closedText="Options" onToggle={() => setShowOptions((open) => !open)} />
         )}
       </div>
       {target !== null && (
@@ -68,13 +61,12 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
             Count out of
           </label>
           {target !== null && (
-            <input
-              type="number"
-              aria-label="Goal"
+            <NumberField
+              label="Goal"
               min={1}
               value={target}
-              onChange={(e) => {
-                const goal = parseGoal(e.target.value);
+              onText={(text) => {
+                const goal = parseGoal(text);
                 if (goal !== null) updateAttributes({ target: goal });
               }}
             />

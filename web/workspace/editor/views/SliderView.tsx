@@ -1,6 +1,7 @@
 import { useEffect, useState, type CSSProperties } from 'react';
 import { NodeViewWrapper, type NodeViewProps } from '@tiptap/react';
 import { useEditable } from '../useEditable';
+import { NumberField, OptionsToggle, WidgetLabel } from './WidgetParts';
 import { changeSliderRange, sliderFill } from '../widgetRules';
 
 export function SliderView({ node, updateAttributes, editor }: NodeViewProps) {
@@ -23,18 +24,10 @@ export function SliderView({ node, updateAttributes, editor }: NodeViewProps) {
   return (
     <NodeViewWrapper className="tavrel-widget tavrel-slider" data-slider="">
       <div className="tavrel-widget-row">
-        <input
-          className="tavrel-widget-label"
-          value={label}
-          placeholder="Slider"
-          disabled={!editable}
-          onChange={(e) => updateAttributes({ label: e.target.value.slice(0, 60) })}
-        />
+        <WidgetLabel label={label} placeholder="Slider" editable={editable} onChange={(text) => updateAttributes({ label: text })} />
         <span className="tavrel-slider-value">{unit ? `${shown} ${unit}` : `${shown}`}</span>
         {editable && (
-          <button type="button" className="tavrel-link-button" onClick={() => setShowOptions((open) => !open)}>
-            {showOptions ? 'Done' : 'Range'}
-          </button>
+          <OptionsToggle open={showOptions} closedText="Range" onToggle={() => setShowOptions((open) => !open)} />
         )}
       </div>
       <input
@@ -54,10 +47,10 @@ export function SliderView({ node, updateAttributes, editor }: NodeViewProps) {
       {editable && showOptions && (
         <div className="tavrel-widget-options">
           <label>
-            Min <input type="number" value={min} onChange={(e) => changeBound('min', e.target.value)} />
+            Min <NumberField label="Min" value={min} onText={(text) => changeBound('min', text)} />
           </label>
           <label>
-            Max <input type="number" value={max} onChange={(e) => changeBound('max', e.target.value)} />
+            Max <NumberField label="Max" value={max} onText={(text) => changeBound('max', text)} />
           </label>
           <label>
             Unit <input value={unit} onChange={(e) => updateAttributes({ unit: e.target.value.slice(0, 12) })} />
