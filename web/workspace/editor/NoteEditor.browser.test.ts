@@ -42,7 +42,7 @@ async function insertCounter(page: Page): Promise<void> {
 }
 
 describe('NoteEditor', () => {
-  it('shows "Loading note" until the document is ready, then the labelled editor', async () => {
+  it('labels the editor and shows the empty-note placeholder', async () => {
     const page = await openNote();
     expect(await page.locator('.tavrel-prose').getAttribute('aria-label')).toBe('Note content');
     expect(await page.locator('.tavrel-prose p').getAttribute('data-placeholder')).toBe('Type / for checklists, counters, sliders, tables…');
