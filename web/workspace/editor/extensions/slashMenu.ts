@@ -23,7 +23,9 @@ function renderMenu(): ReturnType<NonNullable<SuggestionOptions<SlashItem>['rend
   return {
     onStart: (props) => {
       renderer = new ReactRenderer(SlashMenuList, { props: propsOf(props), editor: props.editor });
-      unmount = props.mount(renderer.element as HTMLElement);
+      const element = renderer.element as HTMLElement;
+      element.style.zIndex = '50'; // above sticky toolbars and node-view pop-ups
+      unmount = props.mount(element);
     },
     onUpdate: (props) => renderer?.updateProps(propsOf(props)),
     onKeyDown: ({ event }) => renderer?.ref?.onKeyDown(event) ?? false,
