@@ -1,0 +1,89 @@
+// Speed of the note editor on a large note (20,000 words, 50 checklists, 20
+// counters) in headless Chromium: time to open, and keystroke-to-paint latency.
+// Run: npx tsx tests/browser/editorSpeed.ts
+import { resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { openPageSite } from './harness';
+
+const NOTE = 'big-note';
+const OPEN_RUNS = 5;
+const KEYSTROKES = 200;
+
+function percentile(samples: number[], share: number): number {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
+}
+
+/** Milliseconds from navigation start until every counter of the note is drawn. */
+async function timeToOpen(page: Page, url: string): Promise<number> {
+  await page.addInitScript(() => {
+    // Polled on a short timer: animation frames may be held back while the page loads.
+    const timer = setInterval(() => {
+      if (document.querySelectorAll('.tavrel-prose [data-counter]').length < 20) return;
+      (window as unknown as { openedAt: number }).openedAt = performance.now();
+      clearInterval(timer);
+    }, 5);
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => 'openedAt' in window, null, { timeout: 120_000 });
+  return page.evaluate(() => (window as unknown as { openedAt: number }).openedAt);
+}
+
+/** Keydown to the first task after the next frame, per key typed into the middle of the note. */
+async function keystrokeLatencies(page: Page): Promise<number[]> {
+  await page.evaluate(() => {
+    const samples: number[] = [];
+    (window as unknown as { samples: number[] }).samples = samples;
+    document.addEventListener(
+      'keydown',
+      (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => samples.push(performance.now() - start);
+          channel.port2.postMessage(null);
+        });
+      },
+      true,
+    );
+  });
+  const middle = page.locator('.tavrel-prose > p').nth(250);
+  await middle.scrollIntoViewIfNeeded();
+  await middle.click();
+  await page.keyboard.press('End');
+  await page.keyboard.type('x'.repeat(KEYSTROKES), { delay: 40 });
+  await page.waitForTimeout(200);
+  return page.evaluate(() => (window as unknown as { samples: number[] }).samples);
+}
+
+async function main(): Promise<void> {
+  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'editor'));
+  const { browser } = site;
+  try {
+    const bench = `${site.origin}/?note=${NOTE}`;
+    const generator = await browser.context.newPage();
+    await generator.goto(`${bench}&generate=1`);
+    await generator.waitForFunction(() => document.title === 'generated', null, { timeout: 120_000 });
+    await generator.close();
+
+    const opens: number[] = [];
+    let page: Page | null = null;
+    for (let run = 0; run < OPEN_RUNS; run++) {
+      await page?.close();
+      page = await browser.context.newPage();
+      opens.push(await timeToOpen(page, bench));
+    }
+    const latencies = await keystrokeLatencies(page!);
+    const words = await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length);
+    console.log(`note: ~${words} words, ${await page!.locator('.tavrel-checklist-block').count()} checklists, ${await page!.locator('[data-counter]').count()} counters`);
+    console.log(`open (navigation start to all counters drawn), ms: median ${percentile(opens, 0.5).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`);
+    console.log(`keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 0.5).toFixed(1)}, p95 ${percentile(latencies, 0.95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`);
+  } finally {
+    await site.close();
+  }
+}
+
+void main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

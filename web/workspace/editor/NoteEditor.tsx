@@ -1,0 +1,53 @@
+import { useCallback, useEffect } from 'react';
+import type { Editor } from '@tiptap/core';
+import { newId } from '../../data/ids';
+import type { LocalCache } from '../../data/localCache';
+import type { LiveContext } from '../../data/noteDoc';
+import { LoadingNote, NoteEditorSurface } from './NoteEditorSurface';
+import type { Peer } from './presence';
+import { useNoteSession } from './useNoteSession';
+
+export interface NoteEditorProps {
+  db: LocalCache;
+  noteId: string;
+  /** False for a viewer, or when the host shows the note read-only. */
+  editable: boolean;
+  /** The note's body from the cache; seeds a note whose document is still empty. */
+  seedText: string;
+  live: LiveContext | null;
+  /** Receives the note's plain text; hosts store it with setNoteBody. */
+  onText: (noteId: string, text: string) => void;
+  /** Receives the presence list whenever it changes. */
+  onPeers?: (peers: Peer[]) => void;
+}
+
+const makeId = () => newId();
+
+/** The rich-text editor for one note, used by the workspace and the overlay. */
+export function NoteEditor({ db, noteId, editable, seedText, live, onText, onPeers }: NoteEditorProps) {
+  const session = useNoteSession(db, noteId, live, onText);
+  const attachEditor = useCallback(
+    (editor: Editor | null) => {
+      if (session && editor) session.editor = editor;
+    },
+    [session],
+  );
+
+  useEffect(() => {
+    if (!session || !onPeers) return;
+    onPeers(session.noteDoc.getPeers());
+    return session.noteDoc.subscribePeers(onPeers);
+  }, [session, onPeers]);
+
+  if (!session) return <LoadingNote />;
+  return (
+    <NoteEditorSurface
+      key={session.noteDoc.doc.guid}
+      note={session.noteDoc}
+      editable={editable}
+      seedText={seedText}
+      newId={makeId}
+      onEditor={attachEditor}
+    />
+  );
+}
