@@ -1,0 +1,15 @@
+import { resolve } from 'node:path';
+import { defineConfig } from 'vitest/config';
+
+// Suites of the cloud schema and the local service. Each file starts its own
+// PostgreSQL cluster (and service) in temporary directories.
+export default defineConfig({
+  root: resolve(import.meta.dirname),
+  test: {
+    include: ['tests/**/*.test.ts'],
+    environment: 'node',
+    testTimeout: 30_000,
+    hookTimeout: 120_000,
+    fileParallelism: false,
+  },
+});
