@@ -48,7 +48,7 @@ function startServer(runner: RunAs, dataDir: string, socketDir: string): ChildPr
   const [cmd, args] = commandFor(runner, 'postgres', [
     '-D', dataDir, '-k', socketDir, '-p', String(SOCKET_PORT),
     '-c', "listen_addresses=", '-c', 'fsync=off', '-c', 'synchronous_commit=off',
-    '-c', 'full_page_writes=off', '-c', 'max_connections=60', '-c', 'unix_socket_permissions=0700',
+    '-c', 'full_page_writes=off', '-c', 'timezone=UTC', '-c', 'max_connections=60', '-c', 'unix_socket_permissions=0700',
   ]);
   return spawn(cmd, args, { stdio: ['ignore', 'ignore', 'pipe'] });
 }

@@ -14,7 +14,12 @@ pg.types.setTypeParser(20, (value) => Number(value));
 export type Claims = Record<string, unknown> & { role: string };
 
 export function openPool(cluster: Cluster, max = 20): pg.Pool {
-  return new pg.Pool({ host: cluster.socketDir, port: cluster.port, user: 'postgres', database: 'postgres', max });
+  const pool = new pg.Pool({ host: cluster.socketDir, port: cluster.port, user: 'postgres', database: 'postgres', max });
+  // An idle connection closed by the server (on shutdown) is dropped by the pool.
+  pool.on('error', (error: Error & { code?: string }) => {
+    if (error.code !== '57P01') console.error('local cloud database:', error.message);
+  });
+  return pool;
 }
 
 /** Applies the compatibility layer, then every migration in file-name order. */

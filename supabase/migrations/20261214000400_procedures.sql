@@ -107,3 +107,16 @@ revoke all on function public.create_invite(uuid, text, timestamptz, integer), p
   public.accept_invite(text), public.compact_note(uuid, bytea, bigint) from public, anon;
 grant execute on function public.create_invite(uuid, text, timestamptz, integer), public.peek_invite(text),
   public.accept_invite(text), public.compact_note(uuid, bytea, bigint) to authenticated, service_role;
+
+-- Replaces the streaming directory in one transaction; called by the
+-- "twitch-games" function with service rights only.
+create function public.replace_twitch_games(rows jsonb) returns void
+language plpgsql volatile security definer set search_path = '' as $$
+begin
+  delete from public.twitch_games;
+  insert into public.twitch_games (twitch_id, name, box_art_url, rank)
+  select r.twitch_id, r.name, r.box_art_url, r.rank
+  from jsonb_to_recordset(rows) as r (twitch_id text, name text, box_art_url text, rank integer);
+end $$;
+revoke all on function public.replace_twitch_games(jsonb) from public, anon, authenticated;
+grant execute on function public.replace_twitch_games(jsonb) to service_role;
