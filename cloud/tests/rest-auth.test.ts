@@ -1,14 +1,21 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { client, outbox, signedInUser, startLocalService, totpNow, type LocalService } from './service-harness';
+import { client, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService } from './service-harness';
+import { startTwitchStandIn, type TwitchStandIn } from './twitch-stand-in';
 
 let service: LocalService;
+let twitch: TwitchStandIn;
 
 beforeAll(async () => {
-  service = await startLocalService();
+  twitch = await startTwitchStandIn();
+  service = await startLocalService({
+    TWITCH_CLIENT_ID: 'client-id', TWITCH_CLIENT_SECRET: 'client-secret',
+    TWITCH_API_BASE: `${twitch.base}/helix`, TWITCH_AUTH_BASE: `${twitch.base}/oauth2`,
+  });
 });
 
 afterAll(async () => {
   await service?.stop();
+  await twitch?.close();
 });
 
 describe('accounts', () => {
@@ -151,5 +158,47 @@ describe('tables and procedures', () => {
     });
     expect(forged.status).toBe(401);
     expect((await fetch(`${service.endpoint}/rest/v1/folders`)).status).toBe(401);
+  });
+});
+
+describe('sign-in links with PKCE', () => {
+  it('hands a code to the redirect that only the holder of the verifier can exchange, once', async () => {
+    const email = `pkce-${Date.now()}@example.test`;
+    const verifier = 'v'.repeat(20) + Math.random().toString(36).slice(2);
+    const post = (path: string, body: Record<string, unknown>) => fetch(`${service.endpoint}/auth/v1/${path}`, {
+      method: 'POST', headers: { apikey: service.publishableKey, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+    });
+    const challenge = { code_challenge: pkceChallenge(verifier), code_challenge_method: 's256' };
+    expect((await post(`signup?redirect_to=${encodeURIComponent('http://localhost:5173/auth/callback/')}`, { email, password: 'abcdefg1', ...challenge })).status).toBe(200);
+    expect((await post(`recover?redirect_to=${encodeURIComponent('http://localhost:5173/auth/reset/?mode=update')}`, { email, ...challenge })).status).toBe(200);
+    const codes: string[] = [];
+    for (const mail of await outbox(service, email)) {
+      codes.push(new URL((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')!).searchParams.get('code')!);
+    }
+    const exchange = (code: string, codeVerifier: string) => post('token?grant_type=pkce', { auth_code: code, code_verifier: codeVerifier });
+    const session = await (await exchange(codes[0], verifier)).json();
+    expect(session.user.email).toBe(email);
+    expect((await exchange(codes[0], verifier)).status).toBe(400);
+    expect((await exchange(codes[1], 'wrong-verifier')).status).toBe(400);
+  });
+});
+
+describe('function twitch-games', () => {
+  it('searches the streaming service and refreshes the directory with ranks, at most once an hour', async () => {
+    const anon = client(service);
+    const search = await anon.functions.invoke('twitch-games?q=zelda', { method: 'GET' });
+    expect(search.data).toEqual({ games: [{ id: '32982', name: 'Zelda: Breath of the Wild', boxArt: 'https://static-cdn.example/zelda-52x72.jpg' }] });
+    expect(twitch.requests.find((r) => r.path.startsWith('/helix/search'))).toMatchObject({ clientId: 'client-id', authorization: 'Bearer app-token' });
+    expect((await anon.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } })).error).not.toBeNull();
+
+    const { sb } = await signedInUser(service, 'viewer');
+    const refresh = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
+    expect(refresh.data).toEqual({ refreshed: true, count: 150 });
+    const rows = await anon.from('twitch_games').select('twitch_id, name, box_art_url, updated_at').order('rank').limit(500);
+    expect(rows.data).toHaveLength(150);
+    expect(rows.data!.slice(0, 2).map((row) => row.name)).toEqual(['Game 1', 'Just Chatting']);
+    const again = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
+    expect(again.data).toEqual({ refreshed: false });
+    expect((await sb.from('twitch_games').delete().eq('twitch_id', '1000').select()).data ?? []).toEqual([]);
   });
 });
