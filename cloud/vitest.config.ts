@@ -5,6 +5,7 @@ import { defineConfig } from 'vitest/config';
 // PostgreSQL cluster (and service) in temporary directories.
 export default defineConfig({
   root: resolve(import.meta.dirname),
+  cacheDir: resolve(import.meta.dirname, '..', 'node_modules', '.vite-cloud'),
   test: {
     include: ['tests/**/*.test.ts'],
     environment: 'node',

@@ -12,15 +12,27 @@ function urlSafeRandom(length: number): string {
   return randomBytes(length).toString('base64url').slice(0, length);
 }
 
+export interface KeySettings {
+  jwtSecret?: string;
+  publishableKey?: string;
+  secretKey?: string;
+}
+
+function checked(value: string | undefined, pattern: RegExp, name: string): string | undefined {
+  if (value !== undefined && !pattern.test(value)) throw new Error(`${name} does not have the expected form`);
+  return value;
+}
+
 /**
- * Keys of one run. The signing secret comes from TAVREL_LOCAL_JWT_SECRET or is
- * random per run: there is no built-in secret.
+ * Keys of one run, random unless given (so that a web build can keep using
+ * them across restarts). There is no built-in secret.
  */
-export function makeKeys(jwtSecret = process.env.TAVREL_LOCAL_JWT_SECRET): ServiceKeys {
-  if (jwtSecret !== undefined && jwtSecret.length < 32) throw new Error('TAVREL_LOCAL_JWT_SECRET must have at least 32 characters');
+export function makeKeys(settings: KeySettings = {}): ServiceKeys {
+  const jwtSecret = checked(settings.jwtSecret, /^.{32,}$/, 'The JWT secret (at least 32 characters)');
   return {
-    publishableKey: `sb_publishable_${urlSafeRandom(31)}`,
-    secretKey: `sb_secret_${urlSafeRandom(31)}`,
+    publishableKey: checked(settings.publishableKey, /^sb_publishable_[A-Za-z0-9_-]{31}$/, 'The publishable key')
+      ?? `sb_publishable_${urlSafeRandom(31)}`,
+    secretKey: checked(settings.secretKey, /^sb_secret_[A-Za-z0-9_-]{31}$/, 'The secret key') ?? `sb_secret_${urlSafeRandom(31)}`,
     jwtSecret: new TextEncoder().encode(jwtSecret ?? urlSafeRandom(48)),
   };
 }

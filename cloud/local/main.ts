@@ -1,7 +1,8 @@
 // Starts the local cloud service: `npm run cloud:local -- [--port N] [--outbox FILE]`.
 // Settings for the "twitch-games" function come from the environment
-// (TWITCH_CLIENT_ID, TWITCH_CLIENT_SECRET, TWITCH_API_BASE, TWITCH_AUTH_BASE);
-// TAVREL_LOCAL_JWT_SECRET fixes the token signing secret (random otherwise).
+// (TWITCH_CLIENT_ID, TWITCH_CLIENT_SECRET, TWITCH_API_BASE, TWITCH_AUTH_BASE).
+// TAVREL_LOCAL_PUBLISHABLE_KEY, TAVREL_LOCAL_SECRET_KEY and TAVREL_LOCAL_JWT_SECRET
+// fix the keys and the token signing secret; each is random per run otherwise.
 import { parseArgs } from 'node:util';
 import { startService } from './service';
 
@@ -17,7 +18,14 @@ function options() {
 
 async function main(): Promise<void> {
   const { port, outboxFile } = options();
-  const service = await startService({ port, outboxFile, env: process.env });
+  const service = await startService({
+    port, outboxFile, env: process.env,
+    keys: {
+      publishableKey: process.env.TAVREL_LOCAL_PUBLISHABLE_KEY,
+      secretKey: process.env.TAVREL_LOCAL_SECRET_KEY,
+      jwtSecret: process.env.TAVREL_LOCAL_JWT_SECRET,
+    },
+  });
   let stopping = false;
   const stop = () => {
     if (stopping) return;

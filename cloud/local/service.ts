@@ -7,7 +7,7 @@ import type { ServiceContext } from './context';
 import { applySchema, openPool } from './db';
 import { handleFunction } from './functions';
 import { applyCors, bearerToken, HttpError, sendEmpty, sendJson } from './http';
-import { claimsFor, makeKeys, sameText, type ServiceKeys } from './keys';
+import { claimsFor, makeKeys, sameText, type KeySettings, type ServiceKeys } from './keys';
 import { Realtime } from './realtime/server';
 import { loadCatalog } from './rest/catalog';
 import { handleRest } from './rest/handler';
@@ -19,7 +19,7 @@ export interface ServiceOptions {
   outboxFile?: string | null;
   /** Settings and secrets handed to the functions (e.g. TWITCH_CLIENT_ID). */
   env?: Record<string, string | undefined>;
-  jwtSecret?: string;
+  keys?: KeySettings;
 }
 
 export interface RunningService {
@@ -80,7 +80,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
   };
   try {
     await applySchema(pool);
-    const keys = makeKeys(options.jwtSecret);
+    const keys = makeKeys(options.keys);
     const port = await listen(server, options.port ?? 0);
     const ctx: ServiceContext = {
       pool, keys, catalog: await loadCatalog(pool), endpoint: `http://127.0.0.1:${port}`,
