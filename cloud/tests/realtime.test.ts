@@ -106,8 +106,9 @@ describe('row changes', () => {
     expect(changes.bob.map((row) => row.title)).toEqual(['Secret route', 'Secret route 2']);
     expect(changes.bob[1].version).toBe(2);
     await alice.sb.from('folder_members').delete().eq('folder_id', folderId).eq('user_id', bob.id);
-    await eventually(() => (changes.bob.length === 3 ? true : undefined));
-    expect(changes.bob[2]).toMatchObject({ folder_id: folderId, user_id: bob.id });
+    const removal = await eventually(() => changes.bob.find((row) => row.user_id === bob.id));
+    expect(removal).toMatchObject({ folder_id: folderId, user_id: bob.id });
+    expect(changes.bob).toHaveLength(3);
     expect(changes.carol).toEqual([]);
   });
 

@@ -37,6 +37,11 @@ describe('accounts', () => {
     expect(landing.origin + landing.pathname).toBe('http://localhost:5173/auth/callback/');
     expect(new URLSearchParams(landing.hash.slice(1)).get('access_token')).toBeTruthy();
     expect((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')).toContain('error_code=otp_expired');
+    const foreign = client(service);
+    const elsewhere = `elsewhere-${Date.now()}@example.test`;
+    await foreign.auth.signUp({ email: elsewhere, password: 'abcdefg1', options: { emailRedirectTo: 'https://attacker.example/steal' } });
+    const [foreignMail] = await outbox(service, elsewhere);
+    expect(foreignMail.link).not.toContain('attacker');
     const wrong = await sb.auth.signInWithPassword({ email, password: 'abcdefg2' });
     expect(wrong.error?.message).toBe('Invalid login credentials');
     const signIn = await sb.auth.signInWithPassword({ email, password: 'abcdefg1' });

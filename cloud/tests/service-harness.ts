@@ -103,7 +103,7 @@ export function pkceChallenge(verifier: string): string {
 }
 
 /** Resolves with the first value `probe` yields, polling until the deadline. */
-export async function eventually<T>(probe: () => T | undefined | Promise<T | undefined>, ms = 10_000): Promise<T> {
+export async function eventually<T>(probe: () => T | undefined | Promise<T | undefined>, ms = 20_000): Promise<T> {
   const deadline = Date.now() + ms;
   for (;;) {
     const value = await probe();

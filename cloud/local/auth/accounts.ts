@@ -14,15 +14,27 @@ function text(body: Body, name: string): string {
   return typeof value === 'string' ? value : '';
 }
 
-/** Only http(s) addresses are followed after a mail link. */
-export function safeRedirect(value: string | null): string | null {
+const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
+
+/**
+ * Mail links lead only to loopback pages or to the origins listed in
+ * TAVREL_LOCAL_REDIRECT_ORIGINS (comma-separated), so a link can never hand a
+ * session to a foreign site; anything else is dropped.
+ */
+export function safeRedirect(value: string | null, allowedOrigins: string[] = []): string | null {
   if (!value) return null;
   try {
     const url = new URL(value);
-    return url.protocol === 'http:' || url.protocol === 'https:' ? url.toString() : null;
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') return null;
+    return LOOPBACK_HOSTS.has(url.hostname) || allowedOrigins.includes(url.origin) ? url.toString() : null;
   } catch {
     return null;
   }
+}
+
+function redirectFor(ctx: ServiceContext, value: string | null): string | null {
+  const origins = (ctx.env.TAVREL_LOCAL_REDIRECT_ORIGINS ?? '').split(',').map((origin) => origin.trim()).filter(Boolean);
+  return safeRedirect(value, origins);
 }
 
 async function mailLink(ctx: ServiceContext, userId: string, email: string, kind: 'signup' | 'recovery', body: Body, redirectTo: string | null) {
@@ -58,21 +70,21 @@ export async function signUp(ctx: ServiceContext, body: Body, redirectTo: string
     // Same answer as for a new address, so sign-up does not reveal accounts.
     return { id: randomUUID(), aud: 'authenticated', role: 'authenticated', email, identities: [], user_metadata: data };
   }
-  await mailLink(ctx, id, email, 'signup', body, safeRedirect(redirectTo));
+  await mailLink(ctx, id, email, 'signup', body, redirectFor(ctx, redirectTo));
   return userJson(ctx.pool, (await findUser(ctx.pool, 'id', id))!);
 }
 
 export async function resend(ctx: ServiceContext, body: Body, redirectTo: string | null) {
   const user = await findUser(ctx.pool, 'email', text(body, 'email').trim());
   if (user && !user.email_confirmed_at && text(body, 'type') === 'signup') {
-    await mailLink(ctx, user.id, user.email, 'signup', body, safeRedirect(redirectTo));
+    await mailLink(ctx, user.id, user.email, 'signup', body, redirectFor(ctx, redirectTo));
   }
   return {};
 }
 
 export async function recover(ctx: ServiceContext, body: Body, redirectTo: string | null) {
   const user = await findUser(ctx.pool, 'email', text(body, 'email').trim());
-  if (user) await mailLink(ctx, user.id, user.email, 'recovery', body, safeRedirect(redirectTo));
+  if (user) await mailLink(ctx, user.id, user.email, 'recovery', body, redirectFor(ctx, redirectTo));
   return {};
 }
 
@@ -103,7 +115,7 @@ function withParams(base: string, params: Record<string, string>, inFragment: bo
 /** GET /verify from a mail link: confirms, then signs in through the redirect. */
 export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ location: string | null; message: string }> {
   const spent = await spendToken(ctx, url.searchParams.get('token') ?? '', ['signup', 'recovery']);
-  const fallback = safeRedirect(url.searchParams.get('redirect_to'));
+  const fallback = redirectFor(ctx, url.searchParams.get('redirect_to'));
   if (!spent) {
     const error = { error: 'access_denied', error_code: 'otp_expired', error_description: 'Email link is invalid or has expired' };
     return { location: fallback && withParams(fallback, error, true), message: error.error_description };
