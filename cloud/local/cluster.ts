@@ -20,20 +20,22 @@ interface RunAs {
   prefix: string[];
 }
 
+
 // initdb and postgres refuse to run as root; as root they run as the
-// unprivileged "postgres" system user over a directory it owns.
+// unprivileged "postgres" system user over a directory it owns. The server
+// also gets a parent-death signal, so it never outlives this process.
 function runAs(baseDir: string): RunAs {
-  if (process.getuid?.() !== 0) return { command: '', prefix: [] };
+  const common = ['--pdeathsig', 'SIGINT'];
+  if (process.getuid?.() !== 0) return { command: '/usr/bin/setpriv', prefix: [...common, '--'] };
   const uid = Number(spawnSync('id', ['-u', 'postgres'], { encoding: 'utf8' }).stdout.trim());
   const gid = Number(spawnSync('id', ['-g', 'postgres'], { encoding: 'utf8' }).stdout.trim());
   if (!uid) throw new Error('Running as root needs the "postgres" system user (Debian package postgresql)');
   chownSync(baseDir, uid, gid);
-  return { command: '/usr/bin/setpriv', prefix: ['--reuid=postgres', '--regid=postgres', '--init-groups', '--'] };
+  return { command: '/usr/bin/setpriv', prefix: [...common, '--reuid=postgres', '--regid=postgres', '--init-groups', '--'] };
 }
 
 function commandFor(runner: RunAs, program: string, args: string[]): [string, string[]] {
-  const path = join(PG_BIN, program);
-  return runner.command ? [runner.command, [...runner.prefix, path, ...args]] : [path, args];
+  return [runner.command, [...runner.prefix, join(PG_BIN, program), ...args]];
 }
 
 function initDataDir(runner: RunAs, dataDir: string): void {

@@ -73,8 +73,9 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
   let realtime: Realtime | null = null;
   const stop = async () => {
     realtime?.close();
-    await new Promise<void>((resolve) => server.close(() => resolve()));
+    const closed = new Promise<void>((resolve) => server.close(() => resolve()));
     server.closeAllConnections();
+    await closed;
     await pool.end().catch(() => undefined);
     await cluster.stop();
   };
