@@ -68,7 +68,9 @@ export async function asCaller<T>(pool: pg.Pool, claims: Claims, work: (client: 
   const client = await pool.connect();
   try {
     await client.query('begin');
-    await client.query("select set_config('request.jwt.claims', $1, true)", [JSON.stringify(claims)]);
+    // A runaway request cannot hold a connection for long.
+    await client.query("select set_config('request.jwt.claims', $1, true), set_config('statement_timeout', '10s', true)",
+      [JSON.stringify(claims)]);
     for (const [name, value] of Object.entries(settings)) {
       await client.query('select set_config($1, $2, true)', [name, value]);
     }

@@ -1,16 +1,25 @@
 -- Invites and note compaction. Definer rights with a fixed search path; each
 -- procedure checks the caller's role itself.
 
+-- The usable invite behind a token, for a signed-in caller; null when the
+-- token is unknown, expired, used up or revoked.
 create function public.invite_by_token(token text) returns public.folder_invites
-language sql stable security definer set search_path = '' as $$
-  select i.* from public.folder_invites i
+language plpgsql stable security definer set search_path = '' as $$
+declare
+  inv public.folder_invites;
+begin
+  if auth.uid() is null then
+    raise exception 'Sign in to use invites' using errcode = '42501';
+  end if;
+  select i.* into inv from public.folder_invites i
   join public.folders f on f.id = i.folder_id
   where i.token_hash = extensions.digest(convert_to(lower(token), 'UTF8'), 'sha256')
     and i.revoked_at is null
     and (i.expires_at is null or i.expires_at > now())
     and (i.max_uses is null or i.use_count < i.max_uses)
-    and f.deleted_at is null
-$$;
+    and f.deleted_at is null;
+  return inv;
+end $$;
 revoke all on function public.invite_by_token(text) from public, anon, authenticated;
 
 create function public.create_invite(fid uuid, invite_role text, expires timestamptz default null, uses integer default null)
@@ -43,9 +52,6 @@ language plpgsql stable security definer set search_path = '' as $$
 declare
   inv public.folder_invites;
 begin
-  if auth.uid() is null then
-    raise exception 'Sign in to open invites' using errcode = '42501';
-  end if;
   inv := public.invite_by_token(token);
   if inv.id is null then
     return;
@@ -63,9 +69,6 @@ language plpgsql volatile security definer set search_path = '' as $$
 declare
   inv public.folder_invites;
 begin
-  if auth.uid() is null then
-    raise exception 'Sign in to accept invites' using errcode = '42501';
-  end if;
   inv := public.invite_by_token(token);
   if inv.id is null then
     raise exception 'This invite is invalid, expired, used up or revoked' using errcode = 'P0002';
