@@ -155,6 +155,21 @@ describe('tables and procedures', () => {
     expect(deleted.data).toEqual([{ id: noteId }]);
   });
 
+  it('keeps a custom game as first uploaded when others upsert the same id', async () => {
+    const first = await signedInUser(service, 'maker');
+    const second = await signedInUser(service, 'copier');
+    const gameId = crypto.randomUUID();
+    const upload = (user: typeof first, name: string) => user.sb.from('games')
+      .upsert({ id: gameId, name, is_custom: true, created_by: user.id }, { onConflict: 'id', ignoreDuplicates: true });
+    expect((await upload(first, 'Home Brew')).error).toBeNull();
+    expect((await upload(first, 'Home Brew')).error).toBeNull();
+    expect((await upload(second, 'Renamed')).error).toBeNull();
+    const row = await first.sb.from('games').select('name, slug').eq('id', gameId).single();
+    expect(row.data).toEqual({ name: 'Home Brew', slug: null });
+    const catalogue = await first.sb.from('games').insert({ name: 'Fake', slug: 'fake', is_custom: false, created_by: first.id });
+    expect(catalogue.error?.code).toBe('42501');
+  });
+
   it('shows nothing to anonymous callers and refuses a forged token', async () => {
     const anon = client(service);
     expect((await anon.from('folders').select('*')).error?.code).toBe('42501');
