@@ -6,7 +6,7 @@ import { startCluster, type Cluster } from './cluster';
 import type { ServiceContext } from './context';
 import { applySchema, openPool } from './db';
 import { handleFunction } from './functions';
-import { applyCors, bearerToken, HttpError, sendEmpty, sendJson } from './http';
+import { applyCors, bearerToken, HttpError, readJson, sendEmpty, sendJson } from './http';
 import { claimsFor, makeKeys, sameText, type KeySettings, type ServiceKeys } from './keys';
 import { Realtime } from './realtime/server';
 import { loadCatalog } from './rest/catalog';
@@ -39,7 +39,7 @@ function knownKey(keys: ServiceKeys, key: string | null): boolean {
   return key !== null && (sameText(key, keys.publishableKey) || sameText(key, keys.secretKey));
 }
 
-async function dispatch(ctx: ServiceContext, req: IncomingMessage, res: ServerResponse): Promise<void> {
+async function dispatch(ctx: ServiceContext, realtime: Realtime | null, req: IncomingMessage, res: ServerResponse): Promise<void> {
   const url = new URL(req.url ?? '/', ctx.endpoint);
   if (req.method === 'OPTIONS') return sendEmpty(res, 204);
   // Mail links are opened in a browser without a key.
@@ -55,6 +55,10 @@ async function dispatch(ctx: ServiceContext, req: IncomingMessage, res: ServerRe
   if (!claims) throw new HttpError(401, { code: 'PGRST301', message: 'JWT expired or invalid', details: null, hint: null });
   if (url.pathname.startsWith('/rest/v1/')) return handleRest(ctx, req, res, url, claims);
   if (url.pathname.startsWith('/functions/v1/')) return handleFunction(ctx, req, res, url, claims);
+  if (url.pathname === '/realtime/v1/api/broadcast' && req.method === 'POST' && realtime) {
+    const body = (await readJson(req)) as { messages?: unknown };
+    return sendEmpty(res, await realtime.broadcastOverHttp(claims, body?.messages));
+  }
   throw new HttpError(404, { message: 'Not found' });
 }
 
@@ -89,7 +93,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
     };
     server.on('request', (req, res) => {
       applyCors(res);
-      dispatch(ctx, req, res).catch((error: unknown) => {
+      dispatch(ctx, realtime, req, res).catch((error: unknown) => {
         const answer = error instanceof HttpError ? error : new HttpError(500, { message: 'Internal error' });
         if (!(error instanceof HttpError)) console.error('local cloud:', error);
         if (!res.headersSent) sendJson(res, answer.status, answer.body);

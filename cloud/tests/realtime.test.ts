@@ -52,13 +52,16 @@ describe('broadcast and presence', () => {
     expect(await subscribed(b)).toBe('SUBSCRIBED');
     expect(await a.send({ type: 'broadcast', event: 'y', payload: { u: 'AQID' } })).toBe('ok');
     await eventually(() => (seenByBob.length ? true : undefined));
+    // A client that has not joined sends over HTTP instead.
+    expect(await carol.sb.channel('room:lobby').send({ type: 'broadcast', event: 'y', payload: { u: 'http' } })).toBe('ok');
+    await eventually(() => (seenByBob.length === 2 ? true : undefined));
     const echo = bob.sb.channel('room:echo', { config: { broadcast: { self: true, ack: true } } })
       .on('broadcast', { event: 'aw' }, (message) => seenByBob.push(message.payload));
     expect(await subscribed(echo)).toBe('SUBSCRIBED');
     expect(await echo.send({ type: 'broadcast', event: 'aw', payload: { u: 'echo' } })).toBe('ok');
-    await eventually(() => (seenByBob.length === 2 ? true : undefined));
-    expect(seenByBob).toEqual([{ u: 'AQID' }, { u: 'echo' }]);
-    expect(seenByAlice).toEqual([]);
+    await eventually(() => (seenByBob.length === 3 ? true : undefined));
+    expect(seenByBob).toEqual([{ u: 'AQID' }, { u: 'http' }, { u: 'echo' }]);
+    expect(seenByAlice).toEqual([{ u: 'http' }]);
   });
 
   it('shows presence to the other client and drops it when the client leaves', async () => {

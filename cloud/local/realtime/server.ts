@@ -4,6 +4,7 @@ import type { Duplex } from 'node:stream';
 import { WebSocketServer, type WebSocket } from 'ws';
 import type { Cluster } from '../cluster';
 import type { ServiceContext } from '../context';
+import type { Claims } from '../db';
 import { claimsFor, sameText } from '../keys';
 import { topicRights } from './access';
 import { Channel, PresenceTable, type ChannelConfig, type Peer } from './channel';
@@ -209,6 +210,25 @@ export class Realtime {
       if (member !== channel || channel.config.broadcastSelf) member.sendBroadcast(frame);
     }
     if (channel.config.broadcastAck && frame.ref) connection.sendMessage(reply(request, 'ok'));
+  }
+
+  /**
+   * POST /realtime/v1/api/broadcast, what the client library falls back to
+   * before a channel has joined: each message goes to the topic's members,
+   * private topics only when the caller may send on them.
+   */
+  async broadcastOverHttp(claims: Claims, messages: unknown): Promise<number> {
+    if (!Array.isArray(messages)) return 400;
+    for (const item of messages as Record<string, unknown>[]) {
+      const topic = typeof item?.topic === 'string' ? item.topic : '';
+      if (!topic || typeof item.event !== 'string') return 400;
+      if (item.private === true && !(await topicRights(this.ctx.pool, claims, topic)).write) return 403;
+      const payload = { type: 'broadcast', event: item.event, payload: item.payload ?? {} };
+      for (const member of this.topics.get(`realtime:${topic}`) ?? []) {
+        if (member.config.isPrivate === (item.private === true)) member.sendBroadcast(payload);
+      }
+    }
+    return 202;
   }
 
   private async refreshToken(connection: Connection, message: Message): Promise<void> {
