@@ -1,0 +1,50 @@
+// Starts the local cloud service: `npm run cloud:local -- [--port N] [--outbox FILE]`.
+// Settings for the "twitch-games" function come from the environment
+// (TWITCH_CLIENT_ID, TWITCH_CLIENT_SECRET, TWITCH_API_BASE, TWITCH_AUTH_BASE).
+// TAVREL_LOCAL_PUBLISHABLE_KEY, TAVREL_LOCAL_SECRET_KEY and TAVREL_LOCAL_JWT_SECRET
+// fix the keys and the token signing secret; each is random per run otherwise.
+import { parseArgs } from 'node:util';
+import { startService } from './service';
+
+function options() {
+  const { values } = parseArgs({
+    options: { port: { type: 'string', default: '0' }, outbox: { type: 'string' } },
+    strict: true,
+  });
+  const port = Number(values.port);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error(`Invalid port "${values.port}"`);
+  return { port, outboxFile: values.outbox ?? null };
+}
+
+async function main(): Promise<void> {
+  const { port, outboxFile } = options();
+  const service = await startService({
+    port, outboxFile, env: process.env,
+    keys: {
+      publishableKey: process.env.TAVREL_LOCAL_PUBLISHABLE_KEY,
+      secretKey: process.env.TAVREL_LOCAL_SECRET_KEY,
+      jwtSecret: process.env.TAVREL_LOCAL_JWT_SECRET,
+    },
+  });
+  let stopping = false;
+  const stop = () => {
+    if (stopping) return;
+    stopping = true;
+    service.stop().then(() => process.exit(0), () => process.exit(1));
+  };
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+  process.stdout.write([
+    'Tavrel local cloud service is running (Ctrl+C stops it and deletes its data).',
+    `endpoint: ${service.endpoint}`,
+    `publishable key: ${service.publishableKey}`,
+    `secret key: ${service.secretKey}`,
+    `outbox: ${service.endpoint}/__outbox (send the secret key as apikey)${outboxFile ? ` and ${outboxFile}` : ''}`,
+    '',
+  ].join('\n'));
+}
+
+main().catch((error: unknown) => {
+  console.error('Tavrel local cloud service failed to start:', error instanceof Error ? error.message : error);
+  process.exit(1);
+});

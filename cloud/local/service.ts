@@ -1,0 +1,109 @@
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { Outbox } from './auth/outbox';
+import { handleAuth } from './auth/routes';
+import { startCluster, type Cluster } from './cluster';
+import type { ServiceContext } from './context';
+import { applySchema, openPool } from './db';
+import { handleFunction } from './functions';
+import { applyCors, bearerToken, HttpError, readJson, sendEmpty, sendJson } from './http';
+import { claimsFor, makeKeys, sameText, type KeySettings, type ServiceKeys } from './keys';
+import { Realtime } from './realtime/server';
+import { loadCatalog } from './rest/catalog';
+import { handleRest } from './rest/handler';
+
+export interface ServiceOptions {
+  /** Port on 127.0.0.1; 0 picks a free one. */
+  port?: number;
+  /** Also append every outgoing mail to this JSON-lines file. */
+  outboxFile?: string | null;
+  /** Settings and secrets handed to the functions (e.g. TWITCH_CLIENT_ID). */
+  env?: Record<string, string | undefined>;
+  keys?: KeySettings;
+}
+
+export interface RunningService {
+  endpoint: string;
+  publishableKey: string;
+  secretKey: string;
+  databasePid: number;
+  stop(): Promise<void>;
+}
+
+function apiKeyOf(req: IncomingMessage, url: URL): string | null {
+  const header = req.headers.apikey;
+  return (Array.isArray(header) ? header[0] : header) ?? url.searchParams.get('apikey');
+}
+
+function knownKey(keys: ServiceKeys, key: string | null): boolean {
+  return key !== null && (sameText(key, keys.publishableKey) || sameText(key, keys.secretKey));
+}
+
+async function dispatch(ctx: ServiceContext, realtime: Realtime | null, req: IncomingMessage, res: ServerResponse): Promise<void> {
+  const url = new URL(req.url ?? '/', ctx.endpoint);
+  if (req.method === 'OPTIONS') return sendEmpty(res, 204);
+  // Mail links are opened in a browser without a key.
+  if (req.method === 'GET' && url.pathname === '/auth/v1/verify') return handleAuth(ctx, req, res, url);
+  const apiKey = apiKeyOf(req, url);
+  if (!knownKey(ctx.keys, apiKey)) throw new HttpError(401, { message: 'Invalid API key', hint: 'Double check your project API key.' });
+  if (url.pathname === '/__outbox') {
+    if (!sameText(apiKey!, ctx.keys.secretKey)) throw new HttpError(403, { message: 'The outbox needs the secret key' });
+    return sendJson(res, 200, ctx.outbox.list(url.searchParams.get('to')));
+  }
+  if (url.pathname.startsWith('/auth/v1/')) return handleAuth(ctx, req, res, url);
+  const claims = await claimsFor(ctx.keys, bearerToken(req) ?? apiKey);
+  if (!claims) throw new HttpError(401, { code: 'PGRST301', message: 'JWT expired or invalid', details: null, hint: null });
+  if (url.pathname.startsWith('/rest/v1/')) return handleRest(ctx, req, res, url, claims);
+  if (url.pathname.startsWith('/functions/v1/')) return handleFunction(ctx, req, res, url, claims);
+  if (url.pathname === '/realtime/v1/api/broadcast' && req.method === 'POST' && realtime) {
+    const body = (await readJson(req)) as { messages?: unknown };
+    return sendEmpty(res, await realtime.broadcastOverHttp(claims, body?.messages));
+  }
+  throw new HttpError(404, { message: 'Not found' });
+}
+
+function listen(server: Server, port: number): Promise<number> {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve((server.address() as AddressInfo).port));
+  });
+}
+
+/** Starts a fresh database cluster with the migrations and the HTTP/WebSocket service on loopback. */
+export async function startService(options: ServiceOptions = {}): Promise<RunningService> {
+  const cluster: Cluster = await startCluster();
+  const pool = openPool(cluster);
+  const server = createServer();
+  let realtime: Realtime | null = null;
+  const stop = async () => {
+    realtime?.close();
+    const closed = new Promise<void>((resolve) => server.close(() => resolve()));
+    server.closeAllConnections();
+    await closed;
+    await pool.end().catch(() => undefined);
+    await cluster.stop();
+  };
+  try {
+    await applySchema(pool);
+    const keys = makeKeys(options.keys);
+    const port = await listen(server, options.port ?? 0);
+    const ctx: ServiceContext = {
+      pool, keys, catalog: await loadCatalog(pool), endpoint: `http://127.0.0.1:${port}`,
+      outbox: new Outbox(options.outboxFile ?? null), env: options.env ?? {},
+    };
+    server.on('request', (req, res) => {
+      applyCors(res);
+      dispatch(ctx, realtime, req, res).catch((error: unknown) => {
+        const answer = error instanceof HttpError ? error : new HttpError(500, { message: 'Internal error' });
+        if (!(error instanceof HttpError)) console.error('local cloud:', error);
+        if (!res.headersSent) sendJson(res, answer.status, answer.body);
+        else res.end();
+      });
+    });
+    realtime = await Realtime.start(ctx, server, cluster);
+    return { endpoint: ctx.endpoint, publishableKey: keys.publishableKey, secretKey: keys.secretKey, databasePid: cluster.pid, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}

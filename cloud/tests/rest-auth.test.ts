@@ -1,0 +1,224 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { client, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService } from './service-harness';
+import { startTwitchStandIn, type TwitchStandIn } from './twitch-stand-in';
+
+let service: LocalService;
+let twitch: TwitchStandIn;
+
+beforeAll(async () => {
+  twitch = await startTwitchStandIn();
+  service = await startLocalService({
+    TWITCH_CLIENT_ID: 'client-id', TWITCH_CLIENT_SECRET: 'client-secret',
+    TWITCH_API_BASE: `${twitch.base}/helix`, TWITCH_AUTH_BASE: `${twitch.base}/oauth2`,
+  });
+});
+
+afterAll(async () => {
+  await service?.stop();
+  await twitch?.close();
+});
+
+describe('accounts', () => {
+  it('signs up, refuses sign-in until confirmed, confirms from the outbox and signs in', async () => {
+    const sb = client(service);
+    const email = `new-${Date.now()}@example.test`;
+    const signUp = await sb.auth.signUp({
+      email, password: 'abcdefg1', options: { data: { display_name: 'Nova' }, emailRedirectTo: 'http://localhost:5173/auth/callback/' },
+    });
+    expect(signUp.error).toBeNull();
+    expect(signUp.data.session).toBeNull();
+    const early = await sb.auth.signInWithPassword({ email, password: 'abcdefg1' });
+    expect(early.error?.message).toBe('Email not confirmed');
+    const [mail] = await outbox(service, email);
+    expect(mail.kind).toBe('signup');
+    const confirm = await fetch(mail.link, { redirect: 'manual' });
+    expect(confirm.status).toBe(303);
+    const landing = new URL(confirm.headers.get('location')!);
+    expect(landing.origin + landing.pathname).toBe('http://localhost:5173/auth/callback/');
+    expect(new URLSearchParams(landing.hash.slice(1)).get('access_token')).toBeTruthy();
+    expect((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')).toContain('error_code=otp_expired');
+    const foreign = client(service);
+    const elsewhere = `elsewhere-${Date.now()}@example.test`;
+    await foreign.auth.signUp({ email: elsewhere, password: 'abcdefg1', options: { emailRedirectTo: 'https://attacker.example/steal' } });
+    const [foreignMail] = await outbox(service, elsewhere);
+    expect(foreignMail.link).not.toContain('attacker');
+    const wrong = await sb.auth.signInWithPassword({ email, password: 'abcdefg2' });
+    expect(wrong.error?.message).toBe('Invalid login credentials');
+    const signIn = await sb.auth.signInWithPassword({ email, password: 'abcdefg1' });
+    expect(signIn.error).toBeNull();
+    expect(signIn.data.user?.user_metadata.display_name).toBe('Nova');
+    const profile = await sb.from('profiles').select('display_name, username').eq('id', signIn.data.user!.id).single();
+    expect(profile.data).toEqual({ display_name: 'Nova', username: null });
+    const aal = await sb.auth.mfa.getAuthenticatorAssuranceLevel();
+    expect(aal.data).toMatchObject({ currentLevel: 'aal1', nextLevel: 'aal1' });
+  });
+
+  it('refuses short passwords, refreshes sessions once per refresh token, updates and signs out', async () => {
+    const sb = client(service);
+    const short = await sb.auth.signUp({ email: `short-${Date.now()}@example.test`, password: 'abc1' });
+    expect(short.error?.message).toMatch(/Password should be at least/);
+    const { sb: user, email } = await signedInUser(service, 'refresher');
+    const session = (await user.auth.getSession()).data.session!;
+    const refreshed = await user.auth.refreshSession();
+    expect(refreshed.error).toBeNull();
+    expect(refreshed.data.session?.refresh_token).not.toBe(session.refresh_token);
+    const reuse = await client(service).auth.refreshSession({ refresh_token: session.refresh_token });
+    expect(reuse.error?.message).toMatch(/Already Used/);
+    const updated = await user.auth.updateUser({ data: { display_name: 'Renamed' } });
+    expect(updated.data.user?.user_metadata.display_name).toBe('Renamed');
+    await user.auth.resetPasswordForEmail(email, { redirectTo: 'http://localhost:5173/auth/reset/?mode=update' });
+    expect((await outbox(service, email)).map((mail) => mail.kind)).toEqual(['signup', 'recovery']);
+    const token = (await user.auth.getSession()).data.session!.access_token;
+    expect((await user.auth.signOut()).error).toBeNull();
+    const after = await client(service).auth.getUser(token);
+    expect(after.error).not.toBeNull();
+  });
+
+  it('requires the second factor once one is enrolled', async () => {
+    const { sb, email } = await signedInUser(service, 'guarded');
+    const enrolled = await sb.auth.mfa.enroll({ factorType: 'totp', friendlyName: 'Phone' });
+    expect(enrolled.error).toBeNull();
+    const factor = enrolled.data!;
+    expect(factor.type).toBe('totp');
+    if (factor.type !== 'totp') return;
+    expect(factor.totp.qr_code).toMatch(/^data:image\/svg\+xml;utf-8,<svg/);
+    const bad = await sb.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret, 5) });
+    expect(bad.error?.message).toBe('Invalid TOTP code entered');
+    const good = await sb.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret) });
+    expect(good.error).toBeNull();
+
+    const again = client(service);
+    expect((await again.auth.signInWithPassword({ email, password: 'correct horse 1' })).error).toBeNull();
+    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({ currentLevel: 'aal1', nextLevel: 'aal2' });
+    const factors = await again.auth.mfa.listFactors();
+    expect(factors.data?.totp.map((f) => f.id)).toEqual([factor.id]);
+    expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error?.message).toMatch(/AAL2/);
+    const replay = await again.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret) });
+    expect(replay.error?.message).toBe('Invalid TOTP code entered');
+    const next = await again.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret, 1) });
+    expect(next.error).toBeNull();
+    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({ currentLevel: 'aal2', nextLevel: 'aal2' });
+    expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error).toBeNull();
+  });
+});
+
+describe('tables and procedures', () => {
+  it('answers duplicates with 23505, upserts on conflict, embeds related rows and calls procedures', async () => {
+    const { sb, id } = await signedInUser(service, 'tables');
+    const games = await sb.from('games').select('id, slug').eq('slug', 'valorant').single();
+    expect(games.error).toBeNull();
+    const gameId = games.data!.id as string;
+    const folderId = crypto.randomUUID();
+    const folder = { id: folderId, game_id: gameId, owner_id: id, name: 'Lineups', sort_order: 1 };
+    expect((await sb.from('folders').insert(folder)).error).toBeNull();
+    const duplicate = await sb.from('folders').insert(folder);
+    expect(duplicate.error?.code).toBe('23505');
+    expect(duplicate.status).toBe(409);
+
+    const first = await sb.from('user_games').upsert({ user_id: id, game_id: gameId, sort_order: 1, pinned: false }, { onConflict: 'user_id,game_id' }).select();
+    expect(first.error).toBeNull();
+    const second = await sb.from('user_games').upsert({ user_id: id, game_id: gameId, sort_order: 7, pinned: true }, { onConflict: 'user_id,game_id' }).select('sort_order, pinned, games(id, name, slug)');
+    expect(second.data).toEqual([{ sort_order: 7, pinned: true, games: { id: gameId, name: 'Valorant', slug: 'valorant' } }]);
+    expect(Date.parse(second.data ? (await sb.from('user_games').select('updated_at').single()).data!.updated_at : '')).toBeGreaterThan(
+      Date.parse(first.data![0].updated_at));
+
+    const members = await sb.from('folder_members').select('user_id, role, joined_at, profiles(display_name, username)')
+      .eq('folder_id', folderId).order('joined_at', { ascending: true });
+    expect(members.data).toEqual([{ user_id: id, role: 'admin', joined_at: expect.any(String), profiles: { display_name: 'tables', username: null } }]);
+
+    const token = await sb.rpc('create_invite', { fid: folderId, invite_role: 'viewer', expires: null, uses: 2 });
+    expect(token.error).toBeNull();
+    expect(token.data).toMatch(/^[0-9a-f]{48}$/);
+    const peek = await sb.rpc('peek_invite', { token: token.data });
+    expect(peek.data).toEqual([{ folder_name: 'Lineups', game_name: 'Valorant', member_count: 1, role: 'viewer' }]);
+    const invites = await sb.from('folder_invites').select('id, role, expires_at, max_uses, use_count, created_at')
+      .eq('folder_id', folderId).is('revoked_at', null).order('created_at', { ascending: false });
+    expect(invites.data).toHaveLength(1);
+    const revoked = await sb.from('folder_invites').update({ revoked_at: new Date().toISOString() }).eq('id', invites.data![0].id).select('id');
+    expect(revoked.data).toHaveLength(1);
+    const none = await sb.rpc('peek_invite', { token: token.data });
+    expect(none.data).toEqual([]);
+
+    const noteId = crypto.randomUUID();
+    expect((await sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'A site', created_by: id, content_text: 'smokes' })).error).toBeNull();
+    const update = await sb.from('note_updates').insert({ note_id: noteId, update: '\\x0102ff', client_id: 'device', user_id: id }).select('id, update').single();
+    expect(update.data?.update).toBe('\\x0102ff');
+    const compact = await sb.rpc('compact_note', { nid: noteId, state: '\\xabcd', upto: update.data!.id });
+    expect(compact.error).toBeNull();
+    const note = await sb.from('notes').select('ydoc_state, version').eq('id', noteId).maybeSingle();
+    expect(note.data).toEqual({ ydoc_state: '\\xabcd', version: 2 });
+    const left = await sb.from('note_updates').select('id').eq('note_id', noteId);
+    expect(left.data).toEqual([]);
+    const filtered = await sb.from('notes').select('id').in('id', [noteId, crypto.randomUUID()]).gt('updated_at', '1970-01-01T00:00:00Z').limit(5);
+    expect(filtered.data).toEqual([{ id: noteId }]);
+    const deleted = await sb.from('notes').delete().eq('id', noteId).neq('title', 'x').select('id');
+    expect(deleted.data).toEqual([{ id: noteId }]);
+  });
+
+  it('keeps a custom game as first uploaded when others upsert the same id', async () => {
+    const first = await signedInUser(service, 'maker');
+    const second = await signedInUser(service, 'copier');
+    const gameId = crypto.randomUUID();
+    const upload = (user: typeof first, name: string) => user.sb.from('games')
+      .upsert({ id: gameId, name, is_custom: true, created_by: user.id }, { onConflict: 'id', ignoreDuplicates: true });
+    expect((await upload(first, 'Home Brew')).error).toBeNull();
+    expect((await upload(first, 'Home Brew')).error).toBeNull();
+    expect((await upload(second, 'Renamed')).error).toBeNull();
+    const row = await first.sb.from('games').select('name, slug').eq('id', gameId).single();
+    expect(row.data).toEqual({ name: 'Home Brew', slug: null });
+    const catalogue = await first.sb.from('games').insert({ name: 'Fake', slug: 'fake', is_custom: false, created_by: first.id });
+    expect(catalogue.error?.code).toBe('42501');
+  });
+
+  it('shows nothing to anonymous callers and refuses a forged token', async () => {
+    const anon = client(service);
+    expect((await anon.from('folders').select('*')).error?.code).toBe('42501');
+    const forged = await fetch(`${service.endpoint}/rest/v1/folders`, {
+      headers: { apikey: service.publishableKey, Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoic2VydmljZV9yb2xlIn0.x' },
+    });
+    expect(forged.status).toBe(401);
+    expect((await fetch(`${service.endpoint}/rest/v1/folders`)).status).toBe(401);
+  });
+});
+
+describe('sign-in links with PKCE', () => {
+  it('hands a code to the redirect that only the holder of the verifier can exchange, once', async () => {
+    const email = `pkce-${Date.now()}@example.test`;
+    const verifier = 'v'.repeat(20) + Math.random().toString(36).slice(2);
+    const post = (path: string, body: Record<string, unknown>) => fetch(`${service.endpoint}/auth/v1/${path}`, {
+      method: 'POST', headers: { apikey: service.publishableKey, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+    });
+    const challenge = { code_challenge: pkceChallenge(verifier), code_challenge_method: 's256' };
+    expect((await post(`signup?redirect_to=${encodeURIComponent('http://localhost:5173/auth/callback/')}`, { email, password: 'abcdefg1', ...challenge })).status).toBe(200);
+    expect((await post(`recover?redirect_to=${encodeURIComponent('http://localhost:5173/auth/reset/?mode=update')}`, { email, ...challenge })).status).toBe(200);
+    const codes: string[] = [];
+    for (const mail of await outbox(service, email)) {
+      codes.push(new URL((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')!).searchParams.get('code')!);
+    }
+    const exchange = (code: string, codeVerifier: string) => post('token?grant_type=pkce', { auth_code: code, code_verifier: codeVerifier });
+    const session = await (await exchange(codes[0], verifier)).json();
+    expect(session.user.email).toBe(email);
+    expect((await exchange(codes[0], verifier)).status).toBe(400);
+    expect((await exchange(codes[1], 'wrong-verifier')).status).toBe(400);
+  });
+});
+
+describe('function twitch-games', () => {
+  it('searches the streaming service and refreshes the directory with ranks, at most once an hour', async () => {
+    const anon = client(service);
+    const search = await anon.functions.invoke('twitch-games?q=zelda', { method: 'GET' });
+    expect(search.data).toEqual({ games: [{ id: '32982', name: 'Zelda: Breath of the Wild', boxArt: 'https://static-cdn.example/zelda-52x72.jpg' }] });
+    expect(twitch.requests.find((r) => r.path.startsWith('/helix/search'))).toMatchObject({ clientId: 'client-id', authorization: 'Bearer app-token' });
+    expect((await anon.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } })).error).not.toBeNull();
+
+    const { sb } = await signedInUser(service, 'viewer');
+    const refresh = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
+    expect(refresh.data).toEqual({ refreshed: true, count: 150 });
+    const rows = await anon.from('twitch_games').select('twitch_id, name, box_art_url, updated_at').order('rank').limit(500);
+    expect(rows.data).toHaveLength(150);
+    expect(rows.data!.slice(0, 2).map((row) => row.name)).toEqual(['Game 1', 'Just Chatting']);
+    const again = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
+    expect(again.data).toEqual({ refreshed: false });
+    expect((await sb.from('twitch_games').delete().eq('twitch_id', '1000').select()).data ?? []).toEqual([]);
+  });
+});
