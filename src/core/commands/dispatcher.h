@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json.h"
 #include "common/result.h"
@@ -12,6 +13,9 @@
 namespace tavrel {
 
 using CommandHandler = std::function<Result<Json>(const Json& args)>;
+
+// The nineteen command names pages may call.
+const std::vector<std::string>& command_names();
 
 class CommandDispatcher {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/result.h"
 
 namespace tavrel {
 
@@ -73,6 +74,15 @@ Json to_json(const CatalogEntry& entry);
 Json to_json(const TwitchEntry& entry);
 Json to_json(const GameBinding& binding);
 Json to_json(const SavedOverlayState& state);
+
+// Strict decoders: every member required with its exact type, members not
+// listed ignored. Errors name the member ("member `id`: missing required key").
+Result<Settings> settings_from_json(const Json& value);
+// The stored pin: a missing `tied` reads as true (older pins had no such member).
+Result<Pin> pin_from_json(const Json& value);
+Result<GameIn> game_in_from_json(const Json& value);
+Result<CatalogEntry> catalog_entry_from_json(const Json& value);
+Result<TwitchEntry> twitch_entry_from_json(const Json& value);
 
 template <typename T>
 Json to_json_array(const std::vector<T>& items) {
