@@ -30,8 +30,8 @@ struct HostHooks {
     std::function<void()> toggle_overlay_locked;
     // Before quitting from the tray (GUI thread).
     std::function<void()> flush_pending_geometry;
-    // Start-up: registers the stored hotkeys; the error text on failure.
-    std::function<Status()> apply_stored_hotkeys;
+    // apply_hotkeys: validates and registers a settings record's hotkeys.
+    std::function<Status(const Settings&)> apply_hotkeys;
     // The hotkey handler: a registered shortcut was pressed or released.
     std::function<void(const Shortcut&, bool pressed)> on_shortcut;
     // Last step of start-up: watcher, follow thread, update task.

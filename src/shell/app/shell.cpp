@@ -116,8 +116,8 @@ Status Shell::open_store() {
 }
 
 void Shell::apply_hotkeys() {
-    if (!hotkeys_ || !hooks_.apply_stored_hotkeys) return;
-    if (Status applied = hooks_.apply_stored_hotkeys(); !applied) {
+    if (!hotkeys_ || !hooks_.apply_hotkeys) return;
+    if (Status applied = hooks_.apply_hotkeys(store_->load_settings()); !applied) {
         std::cerr << "Tavrel: could not register hotkeys: " << applied.error() << std::endl;
     }
 }
