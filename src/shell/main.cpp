@@ -1,6 +1,7 @@
 // tavrel: the desktop application.
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <iostream>
 
 #include "app/gui_thread.h"
@@ -13,13 +14,14 @@ using namespace tavrel;
 
 int main(int argc, char* argv[]) {
     shell::register_app_scheme();
+    // The engine's start-up report is not for users; QT_LOGGING_RULES still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString app_id = QString::fromLatin1(build::APP_ID);
     // The application id names the per-user directories (web profile included).
     QCoreApplication::setApplicationName(app_id);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(build::VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
     QGuiApplication::setDesktopFileName(app_id);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavrel.svg")));
     // Closing windows hides them; only the tray's "Quit Tavrel" ends the run.

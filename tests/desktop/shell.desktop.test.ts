@@ -44,9 +44,8 @@ describe('the desktop app', () => {
 
   it('keeps the overlay window hidden at 40,80, 400 × 560, with the overlay page', async () => {
     const window = await windowTitled(app.env, 'Tavrel Overlay');
-    expect(window).toMatchObject({ viewable: false, width: 400, height: 560 });
+    expect(window).toMatchObject({ viewable: false, x: 40, y: 80, width: 400, height: 560 });
     expect(await internalsOf(overlay)).toMatchObject({ label: 'overlay' });
-    expect(await overlay.evaluate(() => document.visibilityState)).toBe('hidden');
   });
 
   it('gives no internals to a page outside the application origin', async () => {

@@ -66,6 +66,9 @@ void Shell::create_windows() {
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
+    // The overlay's native window exists from the start (hidden), so its
+    // handle and place are there before it is first shown.
+    overlay_window_->winId();
     overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get());
     app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });
 }

@@ -10,15 +10,21 @@ export interface X11Window {
   height: number;
 }
 
-/** Ids of the windows whose title is exactly `title` (xdotool search). */
+/** The app's windows (WM_CLASS instance "tavrel") titled exactly `title`: not its tray icon or helpers. */
 export async function windowsTitled(env: NodeJS.ProcessEnv, title: string): Promise<string[]> {
-  const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+  let ids: string[];
   try {
-    const out = await run('xdotool', ['search', '--name', pattern], env);
-    return out.split('\n').filter(Boolean);
+    const out = await run('xdotool', ['search', '--classname', '^tavrel$'], env);
+    ids = out.split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
   }
+  const titled: string[] = [];
+  for (const id of ids) {
+    const name = await run('xprop', ['-id', id, 'WM_NAME'], env);
+    if (/=\s*"(.*)"\s*$/m.exec(name)?.[1] === title) titled.push(id);
+  }
+  return titled;
 }
 
 export async function describeWindow(env: NodeJS.ProcessEnv, id: string): Promise<X11Window> {
