@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev libqt6svg6 libgl-dev
-  libx11-dev libxext-dev libxtst-dev libxfixes-dev
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxcb1-dev
   # web client
   nodejs
   # test environment: display, window manager, compositor, input, tray host, browser

@@ -41,6 +41,8 @@ struct BindingCase {
     std::optional<std::string> stored;
 };
 
+void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
+
 class SetBindingTest : public StoreTest, public ::testing::WithParamInterface<BindingCase> {};
 
 TEST_P(SetBindingTest, TrimsUnicodeWhiteSpaceAndRemovesOnBlank) {

@@ -26,6 +26,8 @@ struct OpacityCase {
     double stored;
 };
 
+void PrintTo(const OpacityCase& c, std::ostream* os) { *os << c.given << " -> " << c.stored; }
+
 class OpacityClampTest : public StoreTest, public ::testing::WithParamInterface<OpacityCase> {};
 
 TEST_P(OpacityClampTest, ClampsIntoTheAllowedRange) {
@@ -71,6 +73,8 @@ struct OutOfRangeCase {
     const char* column;
     const char* value;
 };
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class OutOfRangeTest : public StoreTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
 

@@ -65,6 +65,8 @@ struct StoredSettingsCase {
     Settings expected;
 };
 
+void PrintTo(const StoredSettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class StoredSettingsTest : public StoreTest, public ::testing::WithParamInterface<StoredSettingsCase> {};
 
 TEST_P(StoredSettingsTest, ReadsStrictlyOrFallsBackToTheDefaultsWhole) {

@@ -30,6 +30,8 @@ struct RejectCase {
     const char* error;
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
 class GameInRejectTest : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(GameInRejectTest, NamesTheMemberAndTheProblem) {

@@ -104,6 +104,8 @@ struct DecodeCase {
     const char* error;  // nullptr: accepted
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class ArgumentDecodingTest : public StoreCommandsTest, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(ArgumentDecodingTest, RejectsBeforeTheBodyAndChangesNothing) {

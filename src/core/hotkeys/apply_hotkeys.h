@@ -1,0 +1,20 @@
+#pragma once
+// Validates the two hotkey texts of a settings record and registers them,
+// replacing every registration the process holds.
+#include <ostream>
+
+#include "common/result.h"
+#include "platform/interfaces.h"
+#include "store/host_store.h"
+
+namespace tavrel {
+
+// Both texts are parsed and compared before anything is unregistered, so a bad
+// text leaves the current registrations as they were.
+Status apply_hotkeys(const Settings& settings, ShortcutFacility& shortcuts);
+
+// Start-up: the stored hotkeys, or one "Tavrel: could not register hotkeys: "
+// line on `errors`; start-up goes on either way.
+void apply_stored_hotkeys(HostStore& store, ShortcutFacility& shortcuts, std::ostream& errors);
+
+}  // namespace tavrel

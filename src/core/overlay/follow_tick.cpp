@@ -1,0 +1,95 @@
+// One tick of the follow thread: keeps a tied overlay with its game's window
+// (shown only while the game is in front, inside its client area, on top),
+// hides an overlay whose game went away and keeps a free overlay on top.
+#include "overlay/follow_placement.h"
+#include "overlay/overlay_controller.h"
+
+namespace tavrel {
+
+void OverlayController::follow_tick() {
+    FollowSnapshot snapshot = with_runtime([](OverlayRuntime& r) {
+        return FollowSnapshot{tied_window_candidate(r), r.last_game_rect, r.wanted, r.exclusive_fullscreen};
+    });
+    snapshot.tied = existing_window(snapshot.tied);
+    if (!ports_.window.exists()) return;
+    const bool visible = ports_.window.is_visible().value_or(false);
+    if (snapshot.tied == 0) {
+        follow_without_game(visible, snapshot);
+        return;
+    }
+    const bool active = game_window_active(snapshot.tied);
+    if (active && !game_window_minimised(snapshot.tied)) {
+        follow_game_in_front(visible, snapshot);
+    } else {
+        follow_game_away(visible, active, snapshot);
+    }
+}
+
+void OverlayController::follow_without_game(bool visible, const FollowSnapshot& snapshot) {
+    const bool was_following = snapshot.last_game_rect || snapshot.wanted;
+    if (visible && !was_following) {
+        ports_.window.keep_topmost();  // free-floating
+        return;
+    }
+    if (!was_following) return;
+    // The game went away: hide once and forget it, so the overlay does not
+    // come back by itself when the game starts again.
+    with_runtime([](OverlayRuntime& r) {
+        r.last_game_rect.reset();
+        r.wanted = false;
+    });
+    if (!visible) return;
+    ports_.window.hide();
+    emit_overlay_status();
+}
+
+void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot& snapshot) {
+    if (snapshot.exclusive) {
+        if (visible) {
+            ports_.window.hide();
+            mark_overlay_wanted();
+            emit_overlay_status();
+            notify_overlay_waiting(snapshot.tied);
+        } else if (snapshot.wanted) {
+            notify_overlay_waiting(snapshot.tied);
+        }
+        return;
+    }
+    if (snapshot.wanted) {
+        with_runtime([](OverlayRuntime& r) { r.wanted = false; });
+        ports_.window.show_passive();
+        emit_overlay_status();
+        place_over_game(snapshot.tied, snapshot.last_game_rect);
+    } else if (visible) {
+        place_over_game(snapshot.tied, snapshot.last_game_rect);
+    }
+}
+
+void OverlayController::follow_game_away(bool visible, bool active, const FollowSnapshot& snapshot) {
+    const bool waiting_on_fullscreen = snapshot.exclusive && active;
+    if (visible) {
+        ports_.window.hide();
+        mark_overlay_wanted();
+        emit_overlay_status();
+        if (waiting_on_fullscreen) notify_overlay_waiting(snapshot.tied);
+    } else if (snapshot.wanted && waiting_on_fullscreen) {
+        notify_overlay_waiting(snapshot.tied);
+    }
+}
+
+void OverlayController::place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect) {
+    if (!ports_.windows.is_window(game_window) || ports_.windows.is_minimised(game_window)) return;
+    const std::optional<Rect> client = ports_.windows.client_area_on_screen(game_window);
+    if (!client) return;
+    const std::optional<Point> position = ports_.window.outer_position();
+    const std::optional<Size> size = ports_.window.outer_size();
+    if (!position || !size) return;
+    const std::optional<Placement> placement = place_in_client_area(*client, *position, *size, last_game_rect);
+    if (!placement) return;  // a client area below 1 pixel: try again next tick
+    if (placement->size != *size) ports_.window.set_size(placement->size);
+    if (placement->position != *position) ports_.window.set_position(placement->position);
+    with_runtime([&](OverlayRuntime& r) { r.last_game_rect = *client; });
+    ports_.window.keep_topmost();
+}
+
+}  // namespace tavrel

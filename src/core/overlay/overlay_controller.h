@@ -1,0 +1,108 @@
+#pragma once
+// The overlay's operations: shown, hidden, armed, locked, pinned and placed.
+// Callable from any thread. The overlay lock is held only to copy or set
+// fields of OverlayRuntime, never across a window call, a store call, a
+// notification or an event; every step re-reads what it needs.
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+#include "overlay/overlay_runtime.h"
+#include "overlay/overlay_status.h"
+#include "overlay/overlay_store.h"
+#include "platform/interfaces.h"
+
+namespace tavrel {
+
+inline constexpr const char* OVERLAY_STATUS_EVENT = "overlay-status";
+inline constexpr const char* OVERLAY_WAITING_TITLE = "Tavrel overlay is waiting";
+inline constexpr const char* OVERLAY_WAITING_BODY =
+    "Your game is in exclusive fullscreen, so the overlay can't be shown over it. "
+    "Switch the game to Borderless and it appears.";
+// A stored size never brings the overlay below this.
+inline constexpr uint32_t MIN_OVERLAY_WIDTH = 200;
+inline constexpr uint32_t MIN_OVERLAY_HEIGHT = 100;
+
+// What the overlay reaches outside the runtime state.
+struct OverlayPorts {
+    OverlayWindow& window;
+    WindowSystem& windows;
+    EventSink& events;
+    Notifier& notifier;
+};
+
+class OverlayController {
+public:
+    OverlayController(std::mutex& overlay_lock, OverlayRuntime& runtime, OverlayStore& store, OverlayPorts ports);
+
+    // ---- state and status ----
+    void ensure_pin_loaded();
+    Status save_pin(const std::optional<Pin>& pin);
+    OverlayStatus build_overlay_status();
+    void emit_overlay_status();
+
+    // ---- visibility, lock, arming ----
+    void set_overlay_visible(bool visible);
+    void toggle_overlay_visible();
+    void set_overlay_locked(bool locked);
+    void toggle_overlay_locked();
+    void mark_overlay_wanted();
+    void notify_overlay_waiting(WindowHandle game_window);
+
+    // ---- per-game geometry ----
+    void record_pending_geometry();
+    void flush_pending_geometry();
+    void apply_saved_geometry(const std::string& game_id);
+
+    // ---- the commands with steps of their own (decoding in overlay_commands) ----
+    void overlay_select_game(const std::optional<std::string>& game_id);
+    Status overlay_pin(const Pin& pin);
+    void overlay_close();
+
+    // ---- the game's window ----
+    // The window of the first running entry of the tied pin's game, if that
+    // entry has one and it still exists; 0 otherwise.
+    WindowHandle tied_game_window();
+    bool game_window_active(WindowHandle game_window);
+    bool game_window_minimised(WindowHandle game_window);
+
+    // One tick of the follow thread (see follow_tick.cpp).
+    void follow_tick();
+
+private:
+    struct FollowSnapshot {
+        WindowHandle tied = 0;
+        std::optional<Rect> last_game_rect;
+        bool wanted = false;
+        bool exclusive = false;
+    };
+
+    template <typename Fn>
+    auto with_runtime(Fn&& fn) {
+        std::lock_guard guard(lock_);
+        return fn(runtime_);
+    }
+
+    bool overlay_visible();
+    void show_overlay();
+    void hide_overlay();
+    void show_tied_overlay(WindowHandle game_window, bool exclusive);
+    WindowHandle existing_window(WindowHandle candidate);
+    void follow_without_game(bool visible, const FollowSnapshot& snapshot);
+    void follow_game_in_front(bool visible, const FollowSnapshot& snapshot);
+    void follow_game_away(bool visible, bool active, const FollowSnapshot& snapshot);
+    void place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect);
+
+    std::mutex& lock_;
+    OverlayRuntime& runtime_;  // guarded by lock_
+    OverlayStore& store_;
+    OverlayPorts ports_;
+};
+
+// The rules that read the runtime; callers hold the overlay lock.
+std::optional<std::string> current_game_id(const OverlayRuntime& runtime);
+// The tied pin's game window candidate before the existence check; 0 for none.
+WindowHandle tied_window_candidate(const OverlayRuntime& runtime);
+
+}  // namespace tavrel

@@ -1,0 +1,20 @@
+#include <iostream>
+#include <thread>
+
+#include "processes/watcher.h"
+
+namespace tavrel {
+
+void run_watcher(WatcherContext& context, const ProcessSourceFactory& factory) {
+    const std::unique_ptr<ProcessSource> source = create_process_source(factory, context.clock, std::cerr);
+    for (;;) {
+        run_watcher_cycle(context, *source);
+        context.clock.sleep_for(WATCHER_PERIOD);
+    }
+}
+
+std::thread start_watcher_thread(WatcherContext context, ProcessSourceFactory factory) {
+    return std::thread([context, factory = std::move(factory)]() mutable { run_watcher(context, factory); });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,45 @@
+#pragma once
+// Windows of other programs from X11 and the window manager's EWMH hints.
+// Each instance has its own XCB connection, which is safe to use from any
+// thread, so the watcher and the follow thread can each hold one.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/interfaces.h"
+
+struct xcb_connection_t;
+
+namespace tavrel {
+
+class X11WindowSystem final : public WindowSystem {
+public:
+    // `display` empty: $DISPLAY.
+    static Result<std::unique_ptr<X11WindowSystem>> create(const std::string& display = "");
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    // Managed client windows, top of the stack first: viewable, not hidden,
+    // without WM_TRANSIENT_FOR, not a utility/toolbar/dock/tooltip window,
+    // and with a client area of at least 30000 square pixels. A window
+    // without _NET_WM_PID has process id 0, which matches no process.
+    std::vector<WindowInfo> list_game_windows() override;
+    WindowHandle foreground_window() override;
+    std::optional<uint32_t> window_process_id(WindowHandle window) override;
+    bool is_window(WindowHandle window) override;
+    bool is_minimised(WindowHandle window) override;
+    std::optional<Rect> client_area_on_screen(WindowHandle window) override;
+    // Exclusive full-screen mode does not exist on X11.
+    bool exclusive_fullscreen() override { return false; }
+
+    struct Atoms;
+
+private:
+    X11WindowSystem(xcb_connection_t* connection, uint32_t root, std::unique_ptr<Atoms> atoms);
+    xcb_connection_t* connection_;
+    uint32_t root_;
+    std::unique_ptr<Atoms> atoms_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,59 @@
+#include "update_runtime.h"
+
+#include <iostream>
+
+#include "update_build_config.h"
+#include "updater/manifest.h"
+
+namespace tavrel {
+
+std::optional<UpdateConfig> built_in_update_config() {
+    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, TAVREL_VERSION,
+                        std::string(current_platform_key())};
+    if (config.endpoint.empty()) return std::nullopt;
+    return config;
+}
+
+void StoppableClock::sleep_for(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, duration, [this] { return stopped_; });
+}
+
+void StoppableClock::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool StoppableClock::stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
+UpdateRuntime::UpdateRuntime(UpdateConfig config, UpdateState& state, HttpClient& http, EventSink& events,
+                             Notifier& notifier, StoppableClock* clock)
+    : config_(std::move(config)),
+      state_(state),
+      http_(http),
+      events_(events),
+      notifier_(notifier),
+      clock_(clock ? *clock : own_clock_) {}
+
+UpdateRuntime::~UpdateRuntime() { stop(); }
+
+void UpdateRuntime::start() {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] {
+        UpdateTaskContext context{config_, state_, http_, events_, notifier_, std::cerr};
+        run_update_loop(context, clock_, [this] { return !clock_.stopped(); });
+    });
+}
+
+void UpdateRuntime::stop() {
+    clock_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,143 @@
+#include "hotkeys/apply_hotkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "commands/store_commands.h"
+#include "fakes/fake_shortcut_facility.h"
+#include "store_fixture.h"
+
+namespace tavrel {
+namespace {
+
+using testing_support::FakeShortcutFacility;
+using testing_support::StoreTest;
+
+const Shortcut ALT_N{MOD_ALT, "KeyN"};
+const Shortcut ALT_L{MOD_ALT, "KeyL"};
+const Shortcut ALT_Q{MOD_ALT, "KeyQ"};
+const Shortcut ALT_W{MOD_ALT, "KeyW"};
+
+TEST(ApplyHotkeysTest, ReplacesEveryRegistrationWithTheTwoShortcuts) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.registered = {ALT_Q, ALT_W, {MOD_SHIFT, "F8"}};
+    ASSERT_TRUE(apply_hotkeys(DEFAULT_SETTINGS, shortcuts).ok());
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_N, ALT_L}));
+}
+
+struct FailureCase {
+    const char* name;
+    Settings settings;
+    const char* error;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplyHotkeysRefusalTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ApplyHotkeysRefusalTest, LeavesTheRegistrationsAsTheyWere) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.registered = {ALT_Q, ALT_W};
+    const auto applied = apply_hotkeys(GetParam().settings, shortcuts);
+    ASSERT_FALSE(applied.ok());
+    EXPECT_EQ(applied.error(), GetParam().error);
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_Q, ALT_W}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyHotkeysRefusalTest,
+    ::testing::Values(
+        FailureCase{"BadToggle", {"Alt+", "Alt+L", false}, "\u201cAlt+\u201d isn't a valid shortcut (empty token)"},
+        FailureCase{"BadLock", {"Alt+N", "F25", false},
+                    "\u201cF25\u201d isn't a valid shortcut (unrecognised key \u201cF25\u201d)"},
+        FailureCase{"BothBadReportsToggle", {"N+Alt", "Ctrl+Shift", false},
+                    "\u201cN+Alt\u201d isn't a valid shortcut (wrong format: \u201cAlt\u201d comes after the main key "
+                    "\u201cN\u201d)"},
+        FailureCase{"SameShortcut", {"Alt+N", "alt + n", false}, "The two hotkeys must be different."},
+        FailureCase{"SameThroughAliases", {"CmdOrCtrl+N", "Ctrl+N", true}, "The two hotkeys must be different."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplyHotkeysTest, AClearingFailureIsReportedUnchanged) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.refuse_clearing = true;
+    EXPECT_EQ(apply_hotkeys(DEFAULT_SETTINGS, shortcuts).error(), "the shortcut service is gone");
+}
+
+TEST(ApplyHotkeysTest, ARefusedToggleLeavesNothingRegistered) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.registered = {ALT_Q};
+    shortcuts.refused = {ALT_N};
+    EXPECT_EQ(apply_hotkeys(DEFAULT_SETTINGS, shortcuts).error(),
+              "Alt+N: refused by the system (another app may be using it)");
+    EXPECT_TRUE(shortcuts.registered.empty());
+}
+
+TEST(ApplyHotkeysTest, ARefusedLockLeavesOnlyTheToggle) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.refused = {ALT_L};
+    EXPECT_EQ(apply_hotkeys({"Alt+N", "alt+l", false}, shortcuts).error(),
+              "alt+l: refused by the system (another app may be using it)");
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_N}));
+}
+
+using StoredHotkeysTest = StoreTest;
+
+TEST_F(StoredHotkeysTest, StartUpWarnsOnceAndCarriesOn) {
+    FakeShortcutFacility shortcuts;
+    shortcuts.refused = {ALT_N};
+    std::ostringstream errors;
+    apply_stored_hotkeys(*store, shortcuts, errors);
+    EXPECT_EQ(errors.str(), "Tavrel: could not register hotkeys: Alt+N: refused by the system (another app may be using it)\n");
+    shortcuts.refused.clear();
+    errors.str("");
+    apply_stored_hotkeys(*store, shortcuts, errors);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_N, ALT_L}));
+}
+
+class SetSettingsHotkeysTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        register_store_commands(dispatcher, *store,
+                                [this](const Settings& settings) { return apply_hotkeys(settings, shortcuts); });
+    }
+
+    Result<Json> set(const Settings& settings) {
+        return dispatcher.dispatch("set_settings", Json{{"settings", to_json(settings)}});
+    }
+
+    FakeShortcutFacility shortcuts;
+    CommandDispatcher dispatcher;
+};
+
+TEST_F(SetSettingsHotkeysTest, ARefusedSecondRegistrationBringsThePreviousPairBack) {
+    const Settings previous{"Alt+Q", "Alt+W", true};
+    ASSERT_TRUE(set(previous).ok());
+    shortcuts.refused = {{MOD_CONTROL | MOD_SHIFT, "KeyL"}};
+    const auto answer = set({"Ctrl+Shift+K", "Ctrl+Shift+L", false});
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), "Ctrl+Shift+L: refused by the system (another app may be using it)");
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_Q, ALT_W}));
+    EXPECT_EQ(store->load_settings(), previous);
+}
+
+TEST_F(SetSettingsHotkeysTest, AnInvalidTextChangesNeitherRegistrationsNorTheStore) {
+    ASSERT_TRUE(set(DEFAULT_SETTINGS).ok());
+    const auto answer = set({"Alt+N", "Alt+N", true});
+    EXPECT_EQ(answer.error(), "The two hotkeys must be different.");
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_N, ALT_L}));
+    EXPECT_EQ(peer->value("select value from settings"),
+              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
+}
+
+TEST_F(SetSettingsHotkeysTest, AnswersWithTheRecordExactlyAsReceived) {
+    const Settings next{" Ctrl + K ", "f8", true};
+    EXPECT_EQ(to_compact(set(next).value()), R"({"toggleHotkey":" Ctrl + K ","lockHotkey":"f8","autoShow":true})");
+    EXPECT_EQ(store->load_settings(), next);
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{{MOD_CONTROL, "KeyK"}, {0, "F8"}}));
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,79 @@
+// The overlay commands as the dispatcher calls them: decoding and results.
+#include "core/overlay_fixture.h"
+#include "overlay/overlay_commands.h"
+
+namespace tavrel::testing {
+namespace {
+
+class OverlayCommandsTest : public OverlayFixture {
+protected:
+    OverlayCommandsTest() { register_overlay_commands(dispatcher, overlay); }
+    Result<Json> call(const std::string& name, const Json& args) { return dispatcher.dispatch(name, args); }
+
+    CommandDispatcher dispatcher;
+};
+
+TEST_F(OverlayCommandsTest, InstallsTheSixCommands) {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : overlay_commands(overlay)) {
+        names.push_back(name);
+        EXPECT_TRUE(dispatcher.has_command(name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"overlay_status", "overlay_set_visible", "overlay_set_locked",
+                                               "overlay_select_game", "overlay_pin", "overlay_close"}));
+    EXPECT_TRUE(call("overlay_close", Json::object()).ok());
+}
+
+TEST_F(OverlayCommandsTest, RejectsBadArgumentsBeforeAnythingChanges) {
+    const std::pair<const char*, Json> cases[] = {
+        {"overlay_set_visible", Json::object()},
+        {"overlay_set_visible", Json{{"visible", "yes"}}},
+        {"overlay_set_locked", Json{{"visible", true}}},
+        {"overlay_select_game", Json{{"gameId", 7}}},
+        {"overlay_pin", Json{{"gameId", "g"}, {"folderId", "f"}, {"noteId", "n"}}},
+        {"overlay_pin", Json{{"gameId", "g"}, {"folderId", nullptr}, {"noteId", "n"}, {"tied", true}}},
+    };
+    for (const auto& [name, args] : cases) {
+        const auto result = call(name, args);
+        ASSERT_FALSE(result.ok()) << name << " " << args.dump();
+        EXPECT_NE(result.error().find(std::string("for command `") + name + "`"), std::string::npos) << result.error();
+    }
+    EXPECT_EQ(call("overlay_pin", Json{{"gameId", "g"}, {"folderId", "f"}, {"noteId", "n"}}).error(),
+              "invalid args `tied` for command `overlay_pin`: missing required key");
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_FALSE(store.settings.contains("pin"));
+}
+
+TEST_F(OverlayCommandsTest, AcceptsNullGameAndIgnoresExtraMembers) {
+    runtime.selected = "g1";
+    ASSERT_TRUE(call("overlay_select_game", Json{{"gameId", nullptr}}).ok());
+    EXPECT_FALSE(runtime.selected.has_value());
+
+    const auto pinned =
+        call("overlay_pin", Json{{"gameId", "g"}, {"folderId", "f"}, {"noteId", "n"}, {"tied", false}, {"extra", 1}});
+    ASSERT_TRUE(pinned.ok());
+    EXPECT_TRUE(pinned.value().is_null());
+    EXPECT_EQ(runtime.pin, (Pin{"g", "f", "n", false}));
+}
+
+TEST_F(OverlayCommandsTest, StatusVisibleAndLockedRoundTrip) {
+    ASSERT_TRUE(call("overlay_set_visible", Json{{"visible", true}}).ok());
+    ASSERT_TRUE(call("overlay_set_locked", Json{{"locked", true}}).ok());
+    const auto status = call("overlay_status", Json::object());
+    ASSERT_TRUE(status.ok());
+    EXPECT_TRUE(status.value()["visible"].get<bool>());
+    EXPECT_TRUE(status.value()["locked"].get<bool>());
+
+    ASSERT_TRUE(call("overlay_close", Json::object()).ok());
+    EXPECT_FALSE(call("overlay_status", Json::object()).value()["visible"].get<bool>());
+}
+
+TEST_F(OverlayCommandsTest, PinReportsTheStoreError) {
+    store.fail_writes = true;
+    const auto result = call("overlay_pin", Json{{"gameId", "g"}, {"folderId", "f"}, {"noteId", "n"}, {"tied", true}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "attempt to write a readonly database");
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "core/updater/minisign_tool.h"
+#include "core/updater/updater_fakes.h"
+#include "updater/installer.h"
+#include "updater/update_commands.h"
+
+namespace tavrel::testing {
+namespace {
+namespace fs = std::filesystem;
+
+const std::vector<uint8_t> kMsiStart = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0x00, 0x00};
+
+TEST(InstallerKind, ToldFromTheFirstBytes) {
+    EXPECT_EQ(*detect_installer_kind(bytes_of("MZ\x90\x00")), InstallerKind::executable);
+    EXPECT_EQ(*detect_installer_kind(kMsiStart), InstallerKind::windows_installer_package);
+    for (const auto& bytes : {bytes_of(""), bytes_of("M"), bytes_of("\x7f" "ELF"), bytes_of("PK\x03\x04")}) {
+        auto kind = detect_installer_kind(bytes);
+        ASSERT_FALSE(kind.ok());
+        EXPECT_EQ(kind.error(), "The update is neither an executable nor a Windows Installer package");
+    }
+}
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    return files;
+}
+
+TEST(WindowsInstall, WritesTheInstallerAndLaunchesItPassively) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* extension;
+    };
+    const Case cases[] = {{bytes_of("MZ setup program"), ".exe"}, {kMsiStart, ".msi"}};
+    for (const auto& [bytes, extension] : cases) {
+        SCOPED_TRACE(extension);
+        TempDir temp;
+        FakeInstallSystem system;
+        system.temp = temp.path();
+        ASSERT_TRUE(install_windows_update(bytes, system).ok());
+
+        auto files = files_in(temp.path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].extension(), extension);
+        EXPECT_EQ(read_file(files[0]), bytes);
+        ASSERT_EQ(system.launched.size(), 1u);
+        auto expected = passive_installer_launch(*detect_installer_kind(bytes), files[0]);
+        EXPECT_EQ(system.launched[0].first, expected.program);
+        EXPECT_EQ(system.launched[0].second, expected.args);
+    }
+}
+
+TEST(WindowsInstall, PassiveModeArguments) {
+    auto msi = passive_installer_launch(InstallerKind::windows_installer_package, "C:/t/u.msi");
+    EXPECT_EQ(msi.program, "msiexec.exe");
+    EXPECT_EQ(msi.args, (std::vector<std::string>{"/i", fs::path("C:/t/u.msi").string(), "/passive", "/norestart"}));
+    auto exe = passive_installer_launch(InstallerKind::executable, "C:/t/u.exe");
+    EXPECT_EQ(exe.program, "C:/t/u.exe");
+    EXPECT_EQ(exe.args, std::vector<std::string>{"/P"});
+}
+
+TEST(WindowsInstall, FailedLaunchLeavesNoFileBehind) {
+    TempDir temp;
+    FakeInstallSystem system;
+    system.temp = temp.path();
+    system.launch_fails = true;
+    EXPECT_FALSE(install_windows_update(bytes_of("MZ x"), system).ok());
+    EXPECT_TRUE(files_in(temp.path()).empty());
+}
+
+class AppImageInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image_ = dir_.path() / "Tavrel.AppImage";
+        write_file(image_, bytes_of("\x7f" "ELF old release"));
+        fs::permissions(image_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        system_.app_image = image_;
+    }
+    TempDir dir_;
+    fs::path image_;
+    FakeInstallSystem system_;
+};
+
+TEST_F(AppImageInstall, ReplacesTheImageKeepingItsModeAndRelaunches) {
+    auto update = bytes_of("\x7f" "ELF new release, rather longer than the old one");
+    ASSERT_TRUE(install_app_image_update(update, system_).ok());
+    EXPECT_EQ(read_file(image_), update);
+    EXPECT_EQ(fs::status(image_).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(files_in(dir_.path()), std::vector<fs::path>{image_});  // no temporary file left
+    EXPECT_EQ(system_.relaunched, std::vector<fs::path>{image_});
+}
+
+TEST_F(AppImageInstall, RefusesBytesThatAreNoAppImage) {
+    auto status = install_app_image_update(bytes_of("MZ windows setup"), system_);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "The update is not a Linux AppImage");
+    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_TRUE(system_.relaunched.empty());
+}
+
+TEST_F(AppImageInstall, MissingImageIsAnErrorAndCreatesNothing) {
+    system_.app_image = dir_.path() / "Gone.AppImage";
+    EXPECT_FALSE(install_app_image_update(bytes_of("\x7f" "ELF new"), system_).ok());
+    EXPECT_EQ(files_in(dir_.path()), std::vector<fs::path>{image_});
+    EXPECT_TRUE(system_.relaunched.empty());
+}
+
+TEST(PackagedInstall, TellsTheUserToUseThePackageManager) {
+    FakeInstallSystem system;
+    auto status = install_app_image_update(bytes_of("\x7f" "ELF new"), system);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(),
+              "This copy of Tavrel was installed by a package manager and cannot update itself. "
+              "Please update Tavrel through your package manager.");
+}
+
+class UpdateCommands : public AppImageInstall {
+protected:
+    static void SetUpTestSuite() { key_ = new MinisignKey(); }
+    static void TearDownTestSuite() { delete key_; }
+
+    Result<Json> call(const std::string& name) {
+        UpdateCommandContext context{state_, key_->public_key_base64(), system_, app_};
+        for (auto& [command, handler] : update_command_handlers(context)) {
+            if (command == name) return handler(Json::object());
+        }
+        return make_error("no such command");
+    }
+
+    void keep(const std::vector<uint8_t>& bytes, const std::string& signature) {
+        state_.store(PendingUpdate{Release{"0.3.0", std::nullopt, std::nullopt, "https://u", signature}, bytes});
+    }
+
+    static MinisignKey* key_;
+    UpdateState state_;
+    FakeAppControl app_;
+    const std::vector<uint8_t> update_ = bytes_of("\x7f" "ELF 0.3.0");
+};
+MinisignKey* UpdateCommands::key_ = nullptr;
+
+TEST_F(UpdateCommands, PendingAnswersTheVersionOrNull) {
+    EXPECT_EQ(*call("update_pending"), Json(nullptr));
+    keep(update_, key_->sign(update_));
+    EXPECT_EQ(*call("update_pending"), Json("0.3.0"));
+    EXPECT_EQ(*call("update_pending"), Json("0.3.0"));
+}
+
+TEST_F(UpdateCommands, InstallWithNothingPending) {
+    auto result = call("update_install");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "No update is ready");
+    EXPECT_TRUE(app_.exit_codes.empty());
+}
+
+TEST_F(UpdateCommands, InstallReplacesTheImageAndExits) {
+    keep(update_, key_->sign(update_, SignatureAlgorithm::legacy));
+    ASSERT_TRUE(call("update_install").ok());
+    EXPECT_EQ(read_file(image_), update_);
+    EXPECT_EQ(system_.relaunched, std::vector<fs::path>{image_});
+    EXPECT_EQ(app_.exit_codes, std::vector<int>{0});
+    EXPECT_FALSE(state_.has_pending());
+}
+
+TEST_F(UpdateCommands, InstallVerifiesAgainAndEmptiesTheSlotOnFailure) {
+    auto altered = update_;
+    altered.back() ^= 0x01;  // changed in memory after the download was verified
+    keep(altered, key_->sign(update_));
+    auto result = call("update_install");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "The update's signature does not match its content");
+    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_TRUE(system_.relaunched.empty());
+    EXPECT_TRUE(app_.exit_codes.empty());
+    EXPECT_EQ(*call("update_pending"), Json(nullptr));
+    EXPECT_EQ(call("update_install").error(), "No update is ready");
+}
+
+TEST_F(UpdateCommands, FailedInstallReportsTheTextAndEmptiesTheSlot) {
+    system_.app_image.reset();
+    keep(update_, key_->sign(update_));
+    auto result = call("update_install");
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("package manager"), std::string::npos);
+    EXPECT_FALSE(state_.has_pending());
+    EXPECT_TRUE(app_.exit_codes.empty());
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,56 @@
+#pragma once
+// Keys and signatures made at test time with the minisign command-line tool.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavrel::testing {
+
+// A directory under the system temp dir, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<uint8_t> read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+std::vector<uint8_t> bytes_of(const std::string& text);
+std::string base64_of(std::span<const uint8_t> bytes);
+
+// Decodes a Base64 signature file, lets `edit` change its text, encodes it again.
+std::string edit_signature_file(const std::string& signature_base64, const std::function<void(std::string&)>& edit);
+
+// A signature whose trusted comment was changed after signing.
+std::string with_forged_trusted_comment(const std::string& signature_base64);
+
+enum class SignatureAlgorithm { prehashed, legacy };
+
+// An unencrypted minisign key pair in its own temp dir.
+class MinisignKey {
+public:
+    MinisignKey();
+    // Base64 text of the public-key file, the form the build is configured with.
+    std::string public_key_base64() const;
+    const std::filesystem::path& public_key_file() const { return public_file_; }
+    // Base64 text of the signature file for `bytes`.
+    std::string sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm = SignatureAlgorithm::prehashed) const;
+    // Signs a file in place, leaving `file`.minisig beside it.
+    void sign_file(const std::filesystem::path& file, SignatureAlgorithm algorithm) const;
+
+private:
+    TempDir dir_;
+    std::filesystem::path public_file_;
+    std::filesystem::path secret_file_;
+};
+
+}  // namespace tavrel::testing

@@ -1,0 +1,210 @@
+// The update task against a real HTTP server on the loopback interface,
+// through the shell's Qt network client.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <sstream>
+
+#include "core/updater/minisign_tool.h"
+#include "core/updater/updater_fakes.h"
+#include "qt_http_client.h"
+#include "update_runtime.h"
+#include "updater/loopback_server.h"
+
+namespace tavrel::testing {
+namespace {
+
+constexpr const char* kManifestPath = "/downloads/latest.json";
+constexpr const char* kInstallerPath = "/downloads/Tavrel_0.3.0_amd64.AppImage";
+
+class UpdateOverHttp : public ::testing::TestWithParam<SignatureAlgorithm> {
+protected:
+    static void SetUpTestSuite() {
+        key_ = new MinisignKey();
+        other_key_ = new MinisignKey();
+    }
+    static void TearDownTestSuite() {
+        delete key_;
+        delete other_key_;
+    }
+
+    void SetUp() override {
+        config_ = UpdateConfig{server_.url(kManifestPath), key_->public_key_base64(), "0.2.1", "linux-x86_64"};
+    }
+
+    void offer(const std::string& version, const std::vector<uint8_t>& served, const std::string& signature) {
+        Json manifest = {{"version", version},
+                         {"notes", "Faster overlay"},
+                         {"pub_date", "2026-12-10T09:30:00Z"},
+                         {"platforms",
+                          {{"linux-x86_64", {{"url", server_.url(kInstallerPath)}, {"signature", signature}}},
+                           {"windows-x86_64", {{"url", server_.url("/downloads/setup.exe")}, {"signature", "x"}}}}}};
+        server_.serve(kManifestPath, {200, bytes_of(manifest.dump()), ""});
+        server_.serve(kInstallerPath, {200, served, ""});
+    }
+
+    CycleOutcome cycle() {
+        UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
+        return run_update_cycle(context);
+    }
+
+    std::string error_line() const { return errors_.str(); }
+
+    static MinisignKey* key_;
+    static MinisignKey* other_key_;
+    const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF Tavrel 0.3.0 \x00\x01\x02\xff");
+    LoopbackServer server_;
+    UpdateConfig config_;
+    UpdateState state_;
+    QtHttpClient http_;
+    RecordingEvents events_;
+    RecordingNotifier notifier_;
+    std::ostringstream errors_;
+};
+MinisignKey* UpdateOverHttp::key_ = nullptr;
+MinisignKey* UpdateOverHttp::other_key_ = nullptr;
+
+TEST_P(UpdateOverHttp, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
+    offer("0.3.0", installer_, key_->sign(installer_, GetParam()));
+    ASSERT_EQ(cycle(), CycleOutcome::announced) << error_line();
+
+    auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, kManifestPath);
+    EXPECT_EQ(requests[1].path, kInstallerPath);
+    EXPECT_EQ(requests[1].accept, "application/octet-stream");
+    auto pending = state_.take();
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->bytes, installer_);
+    EXPECT_EQ(pending->release.notes, "Faster overlay");
+    ASSERT_EQ(events_.emitted.size(), 1u);
+    EXPECT_EQ(events_.emitted[0].first, "update-ready");
+    EXPECT_EQ(events_.emitted[0].second, Json("0.3.0"));
+    ASSERT_EQ(notifier_.shown.size(), 1u);
+    EXPECT_EQ(notifier_.shown[0].second,
+              "Version 0.3.0 is downloaded. Click the green arrow in Tavrel to restart and update.");
+}
+
+TEST_P(UpdateOverHttp, RejectedDownloadsAreNeverStoredOrAnnounced) {
+    auto tampered = installer_;
+    tampered[7] ^= 0x01;
+    std::string good = key_->sign(installer_, GetParam());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> served;
+        std::string signature;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"tampered bytes", tampered, good, "The update's signature does not match its content"},
+        {"another key", installer_, other_key_->sign(installer_, GetParam()),
+         "The update was signed with a different key than the one this build trusts"},
+        {"forged trusted comment", installer_, with_forged_trusted_comment(good),
+         "The update signature's trusted comment has been altered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.str("");
+        offer("0.3.0", c.served, c.signature);
+        EXPECT_EQ(cycle(), CycleOutcome::failed);
+        EXPECT_EQ(error_line(), std::string("Tavrel: update check failed: ") + c.error + "\n");
+        EXPECT_FALSE(state_.has_pending());
+        EXPECT_TRUE(events_.emitted.empty());
+        EXPECT_TRUE(notifier_.shown.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, UpdateOverHttp,
+                         ::testing::Values(SignatureAlgorithm::prehashed, SignatureAlgorithm::legacy),
+                         [](const auto& info) {
+                             return info.param == SignatureAlgorithm::prehashed ? "Prehashed" : "Legacy";
+                         });
+
+TEST_F(UpdateOverHttp, MissingInstallerGivesTheStatusText) {
+    offer("0.3.0", installer_, key_->sign(installer_));
+    server_.serve(kInstallerPath, {404, bytes_of("not here"), ""});
+    EXPECT_EQ(cycle(), CycleOutcome::failed);
+    EXPECT_EQ(error_line(), "Tavrel: update check failed: Download request failed with status: 404\n");
+    EXPECT_FALSE(state_.has_pending());
+}
+
+TEST_F(UpdateOverHttp, SameOrOlderReleaseIsNotDownloaded) {
+    for (const char* version : {"0.2.1", "0.2.0"}) {
+        offer(version, installer_, key_->sign(installer_));
+        EXPECT_EQ(cycle(), CycleOutcome::up_to_date);
+    }
+    for (const auto& request : server_.requests()) EXPECT_EQ(request.path, kManifestPath);
+    EXPECT_EQ(error_line(), "");
+}
+
+TEST_F(UpdateOverHttp, RedirectsMustKeepToTheHttpsRule) {
+    offer("0.3.0", installer_, key_->sign(installer_));
+    server_.serve(kInstallerPath, {302, {}, "http://mirror.invalid/Tavrel.AppImage"});
+    EXPECT_EQ(cycle(), CycleOutcome::failed);
+    EXPECT_EQ(error_line(), "Tavrel: update check failed: Update URLs must use HTTPS: http://mirror.invalid/Tavrel.AppImage\n");
+
+    errors_.str("");
+    server_.serve(kInstallerPath, {302, {}, server_.url("/mirror/Tavrel.AppImage")});
+    server_.serve("/mirror/Tavrel.AppImage", {200, installer_, ""});
+    EXPECT_EQ(cycle(), CycleOutcome::announced) << error_line();
+}
+
+TEST_F(UpdateOverHttp, UnreachableServerIsReported) {
+    config_.endpoint = "http://127.0.0.1:1/downloads/latest.json";
+    EXPECT_EQ(cycle(), CycleOutcome::failed);
+    std::string line = error_line();
+    EXPECT_TRUE(line.starts_with("Tavrel: update check failed: ")) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_TRUE(line.ends_with("\n"));
+}
+
+// Waits in thousandths of the real durations, so the loop's rhythm is kept.
+class QuickClock : public StoppableClock {
+public:
+    void sleep_for(std::chrono::milliseconds duration) override { StoppableClock::sleep_for(duration / 1000); }
+};
+
+class SignallingEvents : public EventSink {
+public:
+    void emit(const std::string& event, const Json& payload) override {
+        std::lock_guard lock(mutex_);
+        received_.emplace_back(event, payload);
+        arrived_.notify_all();
+    }
+    std::vector<std::pair<std::string, Json>> wait_for_one() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(60), [this] { return !received_.empty(); });
+        return received_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::pair<std::string, Json>> received_;
+};
+
+TEST_F(UpdateOverHttp, RuntimeThreadAnnouncesAndStopsPromptly) {
+    offer("0.3.0", installer_, key_->sign(installer_));
+    SignallingEvents events;
+    QuickClock clock;
+    UpdateRuntime runtime(config_, state_, http_, events, notifier_, &clock);
+    runtime.start();
+    auto received = events.wait_for_one();
+    runtime.stop();  // returns although the next wait is six hours (here 21.6 s) long
+
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second, Json("0.3.0"));
+    EXPECT_EQ(state_.pending_version(), "0.3.0");
+    EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavrel::testing
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

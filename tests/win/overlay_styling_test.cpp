@@ -1,0 +1,164 @@
+// The overlay's Win32 styling against real windows under Wine.
+#include "overlay_styling.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavrel::win {
+namespace {
+
+LRESULT CALLBACK plain_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void pump_messages() {
+    MSG message;
+    for (int round = 0; round < 20; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+class OverlayStylingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = plain_window_proc;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"TavrelStylingTest";
+        window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        RegisterClassW(&window_class);
+    }
+
+    void SetUp() override {
+        game = make_window(L"Game", WS_OVERLAPPEDWINDOW, 0, 100, 100, 800, 600);
+        ShowWindow(game, SW_SHOWNORMAL);
+        SetForegroundWindow(game);
+        overlay = make_window(L"Overlay", WS_POPUP, WS_EX_TOOLWINDOW, 200, 200, 300, 200);
+        pump_messages();
+    }
+
+    void TearDown() override {
+        DestroyWindow(overlay);
+        DestroyWindow(game);
+        pump_messages();
+    }
+
+    static HWND make_window(const wchar_t* title, DWORD style, DWORD ex_style, int x, int y, int w, int h) {
+        return CreateWindowExW(ex_style, L"TavrelStylingTest", title, style, x, y, w, h, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    }
+
+    static LONG ex_style(HWND window) { return GetWindowLongW(window, GWL_EXSTYLE); }
+
+    HWND game = nullptr;
+    HWND overlay = nullptr;
+};
+
+TEST_F(OverlayStylingTest, ShowsWithoutTakingFocusAndOnTop) {
+    ASSERT_EQ(GetForegroundWindow(), game);
+    show_overlay_passive(overlay);
+    pump_messages();
+    EXPECT_TRUE(IsWindowVisible(overlay));
+    EXPECT_EQ(GetForegroundWindow(), game);
+    EXPECT_TRUE(ex_style(overlay) & WS_EX_TOPMOST);
+
+    hide_overlay(overlay);
+    pump_messages();
+    EXPECT_FALSE(IsWindowVisible(overlay));
+    EXPECT_EQ(GetForegroundWindow(), game);
+}
+
+TEST_F(OverlayStylingTest, KeepTopmostPutsItBackOnTop) {
+    show_overlay_passive(overlay);
+    SetWindowPos(overlay, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    ASSERT_FALSE(ex_style(overlay) & WS_EX_TOPMOST);
+    keep_overlay_topmost(overlay);
+    EXPECT_TRUE(ex_style(overlay) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetForegroundWindow(), game);
+}
+
+TEST_F(OverlayStylingTest, LockingAddsLayeredOpaqueStyleAndUnlockingRemovesIt) {
+    ASSERT_FALSE(ex_style(overlay) & WS_EX_LAYERED);
+    set_click_through(overlay, true);
+    EXPECT_EQ(ex_style(overlay) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(overlay, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 255);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+
+    set_click_through(overlay, false);
+    EXPECT_EQ(ex_style(overlay) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), 0);
+}
+
+TEST_F(OverlayStylingTest, UnlockingAWindowThatWasLayeredKeepsItLayered) {
+    SetWindowLongW(overlay, GWL_EXSTYLE, ex_style(overlay) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(overlay, 0, 200, LWA_ALPHA);
+    set_click_through(overlay, true);
+    set_click_through(overlay, false);
+    EXPECT_EQ(ex_style(overlay) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED);
+}
+
+TEST_F(OverlayStylingTest, LockedOverlayLetsThePointerThroughToTheGame) {
+    show_overlay_passive(overlay);
+    pump_messages();
+    const POINT centre{350, 300};
+    ASSERT_EQ(WindowFromPoint(centre), overlay);
+    set_click_through(overlay, true);
+    pump_messages();
+    EXPECT_EQ(WindowFromPoint(centre), game);
+    set_click_through(overlay, false);
+    pump_messages();
+    EXPECT_EQ(WindowFromPoint(centre), overlay);
+}
+
+TEST_F(OverlayStylingTest, GameIsActiveWhenItOrTheOverlayIsInFront) {
+    EXPECT_TRUE(game_window_active(game, overlay));
+    show_overlay_passive(overlay);
+    SetForegroundWindow(overlay);  // the user clicked into the unlocked overlay
+    pump_messages();
+    ASSERT_EQ(GetForegroundWindow(), overlay);
+    EXPECT_TRUE(game_window_active(game, overlay));
+}
+
+TEST_F(OverlayStylingTest, AnotherProgramInFrontMeansTheGameIsNot) {
+    wchar_t command[] = L"notepad.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    HWND other = nullptr;
+    for (int attempt = 0; attempt < 500 && !other; ++attempt) {
+        pump_messages();
+        other = FindWindowW(L"Notepad", nullptr);
+    }
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    pump_messages();
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_FALSE(game_window_active(game, overlay));
+
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+TEST_F(OverlayStylingTest, MinimisedOnlyWhileTheWindowExistsAndIsIconic) {
+    EXPECT_FALSE(game_window_minimised(game));
+    ShowWindow(game, SW_MINIMIZE);
+    pump_messages();
+    EXPECT_TRUE(game_window_minimised(game));
+    EXPECT_FALSE(game_window_active(game, overlay) && !game_window_minimised(game));
+    DestroyWindow(game);
+    EXPECT_FALSE(game_window_minimised(game));
+    game = nullptr;
+}
+
+}  // namespace
+}  // namespace tavrel::win

@@ -1,0 +1,33 @@
+export const PALETTE = [
+  '#f5b942',
+  '#38bdf8',
+  '#a78bfa',
+  '#4ade80',
+  '#f472b6',
+  '#fb923c',
+  '#22d3ee',
+  '#facc15',
+  '#60a5fa',
+  '#f87171',
+] as const;
+
+/** A stable palette colour for a text: the same on every device. */
+export function colorFor(text: string): string {
+  let hash = 0;
+  for (const char of text) {
+    hash = (Math.imul(31, hash) + char.charCodeAt(0)) >>> 0;
+  }
+  return PALETTE[hash % PALETTE.length];
+}
+
+/** Up to two upper-case initials of a name, "?" when it has no letters or digits. */
+export function initialsOf(name: string): string {
+  const words = name
+    .replace(/[^\p{L}\p{N}\s]/gu, ' ')
+    .trim()
+    .split(/\s+/u)
+    .filter((word) => word.length > 0);
+  if (words.length === 0) return '?';
+  if (words.length === 1) return Array.from(words[0]).slice(0, 2).join('').toUpperCase();
+  return (Array.from(words[0])[0] + Array.from(words[1])[0]).toUpperCase();
+}

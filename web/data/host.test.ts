@@ -1,0 +1,167 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import {
+  NOT_IN_HOST,
+  currentWindowLabel,
+  hostBridge,
+  inHost,
+  isOverlayWindow,
+  listenHost,
+  type OverlayStatus,
+  type Pin,
+  type TavrelInternals,
+} from './host';
+
+interface FakeHost extends TavrelInternals {
+  calls: { command: string; args: Record<string, unknown> }[];
+  actions: string[];
+  emit(event: string, payload: unknown): void;
+}
+
+function fakeHost(label: string, answer: (command: string) => Promise<unknown> = () => Promise.resolve(null)): FakeHost {
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const calls: FakeHost['calls'] = [];
+  const actions: string[] = [];
+  const action = (name: string) => () => {
+    actions.push(name);
+    return Promise.resolve(null);
+  };
+  return {
+    label,
+    calls,
+    actions,
+    invoke(command, args) {
+      calls.push({ command, args });
+      return answer(command);
+    },
+    listen(event, callback) {
+      const set = listeners.get(event) ?? new Set();
+      listeners.set(event, set);
+      set.add(callback);
+      return Promise.resolve(() => set.delete(callback));
+    },
+    emit(event, payload) {
+      listeners.get(event)?.forEach((callback) => callback(payload));
+    },
+    startDragging: action('startDragging'),
+    startResize: action('startResize'),
+    minimize: action('minimize'),
+    toggleMaximize: action('toggleMaximize'),
+    close: action('close'),
+    isMaximized: () => Promise.resolve(true),
+  };
+}
+
+function installHost(host: FakeHost): FakeHost {
+  vi.stubGlobal('window', { __TAVREL_INTERNALS__: host });
+  return host;
+}
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+const PIN: Pin = { gameId: 'g', folderId: 'f', noteId: 'n', tied: false };
+
+// Every wrapper method, the command it sends and exactly the arguments object.
+const COMMANDS: [string, () => Promise<unknown>, string, Record<string, unknown>][] = [
+  ['listProcesses', () => hostBridge.listProcesses(), 'list_processes', {}],
+  ['syncGames', () => hostBridge.syncGames([{ id: 'g', name: 'G', processes: ['g.exe'] }]), 'sync_games',
+    { games: [{ id: 'g', name: 'G', processes: ['g.exe'] }] }],
+  ['syncDetectLists', () => hostBridge.syncDetectLists([{ slug: 's', name: 'S', processes: [] }], []),
+    'sync_detect_lists', { catalog: [{ slug: 's', name: 'S', processes: [] }], twitch: [] }],
+  ['getBindings', () => hostBridge.getBindings(), 'get_bindings', {}],
+  ['setBinding', () => hostBridge.setBinding('g', 'game.exe'), 'set_binding', { gameId: 'g', process: 'game.exe' }],
+  ['setBinding null', () => hostBridge.setBinding('g', null), 'set_binding', { gameId: 'g', process: null }],
+  ['getOverlayState', () => hostBridge.getOverlayState('g'), 'get_overlay_state', { gameId: 'g' }],
+  ['saveOverlaySelection', () => hostBridge.saveOverlaySelection('g', 'f', null), 'save_overlay_selection',
+    { gameId: 'g', folderId: 'f', noteId: null }],
+  ['saveOverlayOpacity', () => hostBridge.saveOverlayOpacity('g', 0.5), 'save_overlay_opacity',
+    { gameId: 'g', opacity: 0.5 }],
+  ['overlayStatus', () => hostBridge.overlayStatus(), 'overlay_status', {}],
+  ['setOverlayVisible', () => hostBridge.setOverlayVisible(true), 'overlay_set_visible', { visible: true }],
+  ['setOverlayLocked', () => hostBridge.setOverlayLocked(false), 'overlay_set_locked', { locked: false }],
+  ['selectOverlayGame', () => hostBridge.selectOverlayGame(null), 'overlay_select_game', { gameId: null }],
+  ['pinOverlay', () => hostBridge.pinOverlay({ ...PIN, extra: 1 } as Pin), 'overlay_pin',
+    { gameId: 'g', folderId: 'f', noteId: 'n', tied: false }],
+  ['closeOverlay', () => hostBridge.closeOverlay(), 'overlay_close', {}],
+  ['updatePending', () => hostBridge.updatePending(), 'update_pending', {}],
+  ['installUpdate', () => hostBridge.installUpdate(), 'update_install', {}],
+  ['openMain', () => hostBridge.openMain(), 'open_main', {}],
+  ['getSettings', () => hostBridge.getSettings(), 'get_settings', {}],
+  ['setSettings', () => hostBridge.setSettings({ toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true }),
+    'set_settings', { settings: { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true } }],
+];
+
+describe('outside the host', () => {
+  it('has no host, no window label and rejects every call', async () => {
+    expect(inHost()).toBe(false);
+    expect(currentWindowLabel()).toBeNull();
+    expect(isOverlayWindow()).toBe(false);
+    for (const [, send] of COMMANDS) await expect(send()).rejects.toBe(NOT_IN_HOST);
+    await expect(hostBridge.startDragging()).rejects.toBe(NOT_IN_HOST);
+  });
+
+  it('listens to nothing', async () => {
+    const unlisten = await listenHost('overlay-status', () => {});
+    expect(() => unlisten()).not.toThrow();
+  });
+});
+
+describe('inside the host', () => {
+  it('knows its window', () => {
+    installHost(fakeHost('main'));
+    expect(inHost()).toBe(true);
+    expect(currentWindowLabel()).toBe('main');
+    expect(isOverlayWindow()).toBe(false);
+    installHost(fakeHost('overlay'));
+    expect(isOverlayWindow()).toBe(true);
+  });
+
+  it.each(COMMANDS)('%s sends exactly its arguments object', async (_, send, command, args) => {
+    const host = installHost(fakeHost('main'));
+    await send();
+    expect(host.calls).toEqual([{ command, args }]);
+    expect(Object.keys(host.calls[0].args)).toEqual(Object.keys(args));
+  });
+
+  it('covers all nineteen commands', () => {
+    expect(new Set(COMMANDS.map(([, , command]) => command)).size).toBe(19);
+  });
+
+  it('passes results through and rejects with the host text as is', async () => {
+    const settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
+    installHost(
+      fakeHost('main', (command) =>
+        command === 'get_settings' ? Promise.resolve(settings) : Promise.reject('The two hotkeys must be different.'),
+      ),
+    );
+    await expect(hostBridge.getSettings()).resolves.toEqual(settings);
+    await expect(hostBridge.setSettings(settings)).rejects.toBe('The two hotkeys must be different.');
+  });
+
+  it('runs the window operations on the page own window', async () => {
+    const host = installHost(fakeHost('overlay'));
+    await hostBridge.startDragging();
+    await hostBridge.startResize();
+    await hostBridge.minimize();
+    await hostBridge.toggleMaximize();
+    await hostBridge.close();
+    expect(host.actions).toEqual(['startDragging', 'startResize', 'minimize', 'toggleMaximize', 'close']);
+    await expect(hostBridge.isMaximized()).resolves.toBe(true);
+  });
+
+  it('delivers each event until unsubscribed', async () => {
+    const host = installHost(fakeHost('overlay'));
+    const seen: OverlayStatus[] = [];
+    const unlisten = await listenHost('overlay-status', (status) => seen.push(status));
+    const status: OverlayStatus = {
+      visible: true, locked: false, gameId: 'g', detected: null, running: [], pin: PIN, exclusiveFullscreen: false,
+    };
+    host.emit('overlay-status', status);
+    host.emit('update-ready', '0.2.2');
+    host.emit('overlay-status', status);
+    unlisten();
+    host.emit('overlay-status', status);
+    expect(seen).toEqual([status, status]);
+  });
+});

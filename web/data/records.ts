@@ -1,0 +1,81 @@
+/** A flag that is indexed or counted: stored as a number so IndexedDB can index it. */
+export type Flag = 0 | 1;
+
+export interface GameRecord {
+  id: string;
+  /** Catalogue slug; null for a custom game. */
+  slug: string | null;
+  /** Trimmed, at most 80 characters. */
+  name: string;
+  /** "#" and six hex digits, from colorFor of the slug (or the name). */
+  color: string;
+  sortOrder: number;
+  /** Taken from the cloud; the client never changes it. */
+  pinned: boolean;
+  createdAt: number;
+  updatedAt: number;
+  deletedAt: number | null;
+  /** 1 while the row has local changes not yet uploaded. */
+  dirty: Flag;
+  /** 1 once the cloud knows the row. */
+  synced: Flag;
+  /** 1 when listed only because a folder shared with the user belongs to it. */
+  viaShare: Flag;
+}
+
+export type FolderRole = 'admin' | 'editor' | 'viewer';
+
+export interface FolderRecord {
+  id: string;
+  gameId: string;
+  /** Trimmed, at most 60 characters, never empty. */
+  name: string;
+  /** One emoji; null is shown as the default folder icon. */
+  icon: string | null;
+  color: string | null;
+  sortOrder: number;
+  createdAt: number;
+  updatedAt: number;
+  deletedAt: number | null;
+  /** 1 at creation, +1 on every local update; the cloud's value after a pull. */
+  version: number;
+  /** The current user's role in the folder. */
+  role: FolderRole;
+  /** The owner's user id; null for folders made in guest mode until uploaded. */
+  ownerId: string | null;
+  dirty: Flag;
+  synced: Flag;
+}
+
+export interface NoteRecord {
+  id: string;
+  folderId: string;
+  /** At most 200 characters. */
+  title: string;
+  icon: string | null;
+  /** Plain-text projection of the note's document, for previews, filtering and upload. */
+  body: string;
+  sortOrder: number;
+  createdAt: number;
+  updatedAt: number;
+  deletedAt: number | null;
+  version: number;
+  dirty: Flag;
+  synced: Flag;
+}
+
+/** One queued document update of a note, uploaded in `seq` order. */
+export interface PendingUpdate {
+  seq?: number;
+  noteId: string;
+  /** One update in the Yjs update encoding, version 1. */
+  update: Uint8Array;
+}
+
+export interface MetaRecord {
+  key: string;
+  value: unknown;
+}
+
+export type FolderPatch = Partial<Pick<FolderRecord, 'name' | 'icon' | 'color'>>;
+export type NotePatch = Partial<Pick<NoteRecord, 'title' | 'icon' | 'body'>>;
