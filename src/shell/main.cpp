@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/gui_thread.h"
@@ -44,5 +46,8 @@ int main(int argc, char* argv[]) {
     }
     const int code = app.exec();
     tavrel_shell.shut_down();
-    return code;
+    // The watcher thread lives until the process ends and uses the shared
+    // state to the last moment, so the process ends here, without unwinding.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -2,8 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { invoke, startApp, type HostInternals, type RunningApp } from './harness/app';
 import { invokeWithKey } from './harness/channel';
-import { waitFor } from './harness/processes';
-import { activeWindow, describeWindow, windowTitled, workArea } from './harness/x11';
+import { run, waitFor } from './harness/processes';
+import { activeWindow, describeDepth, describeWindow, netWmState, windowTitled, workArea } from './harness/x11';
 
 const DEFAULT_SETTINGS = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
@@ -131,6 +131,58 @@ describe('the desktop app', () => {
       return { stored, note };
     });
     expect(seen).toEqual({ stored: 'from main', note: 'written in main' });
+  });
+
+  it('sends host events to both pages', async () => {
+    const listenOnce = (page: Page) =>
+      page.evaluate(
+        () =>
+          new Promise<unknown>((resolve) => {
+            const internals = (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__;
+            // The watcher may announce other changes first; wait for this one.
+            void internals.listen('overlay-status', (payload) => {
+              if ((payload as { visible?: boolean }).visible === true) resolve(payload);
+            });
+          }),
+      );
+    const heard = [listenOnce(main), listenOnce(overlay)];
+    // Give both subscriptions their round trip before the event goes out.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await invoke(main, 'overlay_set_visible', { visible: true })).toEqual({ ok: true, value: null });
+    for (const payload of await Promise.all(heard)) {
+      expect(payload).toMatchObject({ visible: true, locked: false, running: [] });
+    }
+  });
+
+  it('shows the overlay translucent, on top, out of the taskbar and without taking focus', async () => {
+    const mainWindow = await windowTitled(app.env, 'Tavrel');
+    for (const round of [1, 2]) {
+      await invoke(main, 'overlay_set_visible', { visible: true });
+      const shown = await waitFor(`the overlay shown (${round})`, async () => {
+        const window = await windowTitled(app.env, 'Tavrel Overlay');
+        return window.viewable ? window : undefined;
+      });
+      const states = await netWmState(app.env, shown.id);
+      expect(states).toEqual(expect.arrayContaining(['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_ABOVE']));
+      expect(await describeDepth(app.env, shown.id)).toBe(32);
+      expect(await activeWindow(app.env)).toBe(mainWindow.id);
+      await invoke(main, 'overlay_set_visible', { visible: false });
+      await waitFor('the overlay hidden', async () =>
+        (await windowTitled(app.env, 'Tavrel Overlay')).viewable ? undefined : true,
+      );
+    }
+  });
+
+  it('turns a pressed hotkey into the overlay toggle', async (test) => {
+    if (app.process.output().includes('global hotkeys are not available')) test.skip();
+    const overlayShown = async (shown: boolean) =>
+      waitFor(`the overlay ${shown ? 'shown' : 'hidden'} by the hotkey`, async () =>
+        (await windowTitled(app.env, 'Tavrel Overlay')).viewable === shown ? true : undefined,
+      );
+    await run('xdotool', ['key', '--clearmodifiers', 'alt+n'], app.env);
+    await overlayShown(true);
+    await run('xdotool', ['key', '--clearmodifiers', 'alt+n'], app.env);
+    await overlayShown(false);
   });
 
   it('hides the main window on close; a second start exits 0 and brings it back', async () => {

@@ -10,6 +10,7 @@
 #include "app/data_dir.h"
 #include "app/desktop_notifier.h"
 #include "app/gui_thread.h"
+#include "app/host_modules.h"
 #include "app/tray.h"
 #include "channel/bridge_script.h"
 #include "channel/command_runner.h"
@@ -23,6 +24,7 @@
 #include "web/content_policy.h"
 #include "windows/web_window.h"
 #include "windows/window_memory.h"
+#include "windows/window_system.h"
 
 namespace tavrel::shell {
 
@@ -35,6 +37,7 @@ Shell::Shell(ShellOptions options, QObject* parent)
 
 Shell::~Shell() {
     shut_down();
+    modules_.reset();
     // Pages go before the profile they belong to.
     main_window_.reset();
     overlay_window_.reset();
@@ -87,7 +90,7 @@ Status Shell::setup() {
     if (Status opened = open_store(); !opened) return opened;
     state_ = std::make_unique<AppState>(*store_);
     hotkeys_ = HotkeyPump::create([this](const Shortcut& shortcut, bool pressed) {
-        if (hooks_.on_shortcut) hooks_.on_shortcut(shortcut, pressed);
+        if (modules_) modules_->on_shortcut(shortcut, pressed);
     });
     build_tray();
     notifier_ = std::make_unique<DesktopNotifier>(&tray_->icon());
@@ -100,14 +103,16 @@ Status Shell::setup() {
         .app = *app_control_,
         .shortcuts = hotkeys_ ? &hotkeys_->facility() : nullptr,
     });
-    wire_host(*context_, hooks_);
+    modules_ = std::make_unique<HostModules>(*context_, open_window_system());
+    connect(overlay_window_.get(), &WebWindow::moved, this, [this] { modules_->record_pending_geometry(); });
+    connect(overlay_window_.get(), &WebWindow::resized, this, [this] { modules_->record_pending_geometry(); });
     dispatcher_.set_handler("open_main", [this](const Json&) -> Result<Json> {
         app_control_->open_main_window();
         return Json(nullptr);
     });
     apply_hotkeys();
     tray_->show();
-    if (hooks_.start_background_actors) hooks_.start_background_actors();
+    modules_->start_background_actors();
     return {};
 }
 
@@ -118,24 +123,19 @@ Status Shell::open_store() {
     return {};
 }
 
-void Shell::apply_hotkeys() {
-    if (!hotkeys_ || !hooks_.apply_hotkeys) return;
-    if (Status applied = hooks_.apply_hotkeys(store_->load_settings()); !applied) {
-        std::cerr << "Tavrel: could not register hotkeys: " << applied.error() << std::endl;
-    }
-}
+void Shell::apply_hotkeys() { modules_->apply_stored_hotkeys(); }
 
 void Shell::build_tray() {
     tray_ = std::make_unique<Tray>(TrayActions{
         .open_main = [this] { open_main_window(); },
-        .toggle_overlay_visible = [this] { if (hooks_.toggle_overlay_visible) hooks_.toggle_overlay_visible(); },
-        .toggle_overlay_locked = [this] { if (hooks_.toggle_overlay_locked) hooks_.toggle_overlay_locked(); },
+        .toggle_overlay_visible = [this] { modules_->toggle_overlay_visible(); },
+        .toggle_overlay_locked = [this] { modules_->toggle_overlay_locked(); },
         .quit = [this] { quit_from_tray(); },
     });
 }
 
 void Shell::quit_from_tray() {
-    if (hooks_.flush_pending_geometry) hooks_.flush_pending_geometry();
+    modules_->flush_pending_geometry();
     app_control_->exit(0);
 }
 
@@ -146,6 +146,7 @@ void Shell::open_main_window() {
 void Shell::shut_down() {
     mark_shutting_down();
     runner_->wait_for_done();
+    if (modules_) modules_->stop_background_actors();
 }
 
 }  // namespace tavrel::shell

@@ -16,6 +16,7 @@ class AppSchemeHandler;
 class CommandRunner;
 class DesktopNotifier;
 class EventHub;
+class HostModules;
 class HotkeyPump;
 class OverlayWindowAdapter;
 class QtAppControl;
@@ -72,7 +73,7 @@ private:
     std::unique_ptr<HostStore> store_;
     std::unique_ptr<AppState> state_;
     std::unique_ptr<HostContext> context_;
-    HostHooks hooks_;
+    std::unique_ptr<HostModules> modules_;
 };
 
 }  // namespace tavrel::shell

@@ -14,7 +14,7 @@ public:
     explicit EventHub(QObject* parent = nullptr);
     void emit(const std::string& event, const Json& payload) override;
 
-signals:
+Q_SIGNALS:
     // Payload as JSON text (the web channel drops QJsonValue arguments).
     void host_event(const QString& name, const QString& payload_json);
 };

@@ -25,7 +25,7 @@ public:
     // "start_resize", "minimize", "toggle_maximize", "close", "is_maximized".
     Q_INVOKABLE QJsonObject window_action(const QString& key, const QString& action);
 
-signals:
+Q_SIGNALS:
     void host_event(const QString& name, const QString& payload_json);
 
 private:

@@ -26,7 +26,7 @@ public:
 
     void setVisible(bool visible) override;
 
-signals:
+Q_SIGNALS:
     void moved();
     void resized();
     void close_requested();

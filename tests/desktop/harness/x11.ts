@@ -47,6 +47,12 @@ export async function windowTitled(env: NodeJS.ProcessEnv, title: string): Promi
   return describeWindow(env, ids[0]!);
 }
 
+/** Bits per pixel of the window's visual (32 for a translucent window). */
+export async function describeDepth(env: NodeJS.ProcessEnv, id: string): Promise<number> {
+  const out = await run('xwininfo', ['-id', id], env);
+  return Number(/Depth:\s+(\d+)/.exec(out)?.[1] ?? NaN);
+}
+
 /** The atoms of the window's _NET_WM_STATE. */
 export async function netWmState(env: NodeJS.ProcessEnv, id: string): Promise<string[]> {
   const out = await run('xprop', ['-id', id, '_NET_WM_STATE'], env);
