@@ -99,16 +99,4 @@ WindowHandle OverlayWindowAdapter::native_handle() {
     return handle;
 }
 
-void OverlayWindowAdapter::on_moved(std::function<void()> callback) {
-    with_window([&](WebWindow& window) { QObject::connect(&window, &WebWindow::moved, &window, callback); });
-}
-
-void OverlayWindowAdapter::on_resized(std::function<void()> callback) {
-    with_window([&](WebWindow& window) { QObject::connect(&window, &WebWindow::resized, &window, callback); });
-}
-
-void OverlayWindowAdapter::on_close_requested(std::function<void()> callback) {
-    with_window([&](WebWindow& window) { QObject::connect(&window, &WebWindow::close_requested, &window, callback); });
-}
-
 }  // namespace tavrel::shell

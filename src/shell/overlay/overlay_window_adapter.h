@@ -26,13 +26,6 @@ public:
     void set_size(Size size) override;
     WindowHandle native_handle() override;
 
-    // The window's own events, delivered on the GUI thread; the overlay
-    // logic records geometry on moves and resizes. A close request has
-    // already hidden the window when its callback runs.
-    void on_moved(std::function<void()> callback);
-    void on_resized(std::function<void()> callback);
-    void on_close_requested(std::function<void()> callback);
-
 private:
     // Runs `work` with the window on the GUI thread; false when it is gone.
     bool with_window(const std::function<void(WebWindow&)>& work);
