@@ -3,8 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-if [ ! -x build/src/shell/tavrel ]; then
-  echo "The desktop shell is not part of this build yet: the host core and the web client are built and tested (make test)." >&2
+if [ "$(uname -s)" = "Linux" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Tavrel is a desktop app and needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+  echo "Start it from a desktop session (or under Xvfb with DISPLAY set)." >&2
   exit 1
 fi
+# The web engine's sandbox cannot run as root.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 exec build/src/shell/tavrel "$@"

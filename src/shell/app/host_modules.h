@@ -1,0 +1,69 @@
+#pragma once
+// The host modules for the run: overlay control, detection, hotkeys and
+// updates, built on the shell's adapters, with their commands installed.
+#include <memory>
+#include <thread>
+
+#include "app/host_context.h"
+#include "hotkeys/hotkey_handler.h"
+#include "overlay/overlay_controller.h"
+#include "overlay/overlay_store.h"
+#include "processes/detection_inputs.h"
+#include "processes/watcher.h"
+#include "qt_http_client.h"
+#include "qt_install_system.h"
+#include "update_runtime.h"
+#include "updater/update_commands.h"
+#include "updater/update_state.h"
+
+namespace tavrel {
+class FollowThread;
+}
+
+namespace tavrel::shell {
+
+class HostModules final : public OverlayToggles, public WatcherOverlayOperations {
+public:
+    HostModules(HostContext& context, std::unique_ptr<WindowSystem> windows);
+    ~HostModules() override;
+
+    // apply_hotkeys on the shell's facility; with none there is nothing to register.
+    Status apply_hotkeys(const Settings& settings);
+    // Start-up: the stored hotkeys, or the warning line.
+    void apply_stored_hotkeys();
+    // The hotkey handler (GUI thread).
+    void on_shortcut(const Shortcut& shortcut, bool pressed);
+    // Overlay window events (GUI thread).
+    void record_pending_geometry();
+
+    // Tray, hotkeys and the watcher.
+    void toggle_overlay_visible() override;
+    void toggle_overlay_locked() override;
+    void ensure_pin_loaded() override;
+    void set_overlay_visible(bool visible) override;
+    void emit_overlay_status() override;
+    void flush_pending_geometry() override;
+
+    // The watcher thread, then the follow thread, then the update task.
+    void start_background_actors();
+    // Stops what can stop (follow thread, update task) before the process ends.
+    void stop_background_actors();
+
+private:
+    HostContext& context_;
+    std::unique_ptr<WindowSystem> windows_;
+    OverlayStoreOver<HostStore> overlay_store_;
+    HostStoreDetection detection_store_;
+    OverlayController overlay_;
+    HotkeyHandler hotkeys_;
+    StoppableClock watcher_clock_;  // never stopped: the watcher lives as long as the process
+    StoppableClock follow_clock_;
+    UpdateState update_state_;
+    QtHttpClient http_;
+    QtInstallSystem install_system_;
+    UpdateCommandContext update_commands_;
+    std::unique_ptr<FollowThread> follow_;
+    std::unique_ptr<UpdateRuntime> updates_;
+};
+
+}  // namespace tavrel::shell

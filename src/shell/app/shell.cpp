@@ -1,0 +1,152 @@
+#include "app/shell.h"
+
+#include <QApplication>
+#include <QWebChannel>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <iostream>
+
+#include "app/app_control.h"
+#include "app/data_dir.h"
+#include "app/desktop_notifier.h"
+#include "app/gui_thread.h"
+#include "app/host_modules.h"
+#include "app/tray.h"
+#include "channel/bridge_script.h"
+#include "channel/command_runner.h"
+#include "channel/event_hub.h"
+#include "channel/host_bridge.h"
+#include "hotkeys/hotkey_pump.h"
+#include "overlay/overlay_window_adapter.h"
+#include "web/app_page.h"
+#include "web/app_profile.h"
+#include "web/app_scheme.h"
+#include "web/content_policy.h"
+#include "windows/web_window.h"
+#include "windows/window_memory.h"
+#include "windows/window_system.h"
+
+namespace tavrel::shell {
+
+Shell::Shell(ShellOptions options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      invoke_key_(make_invoke_key()),
+      events_(std::make_unique<EventHub>()),
+      runner_(std::make_unique<CommandRunner>(dispatcher_)) {}
+
+Shell::~Shell() {
+    shut_down();
+    modules_.reset();
+    // Pages go before the profile they belong to.
+    main_window_.reset();
+    overlay_window_.reset();
+}
+
+Status Shell::start() {
+    auto data_dir = data_directory(options_.app_id.toStdString());
+    if (!data_dir) return make_error(data_dir.error());
+    data_dir_ = *data_dir;
+    create_windows();
+    if (Status ready = setup(); !ready) {
+        main_window_->hide();
+        overlay_window_->hide();
+        return ready;
+    }
+    main_window_->show();
+    main_window_->activateWindow();
+    main_memory_->track();
+    return {};
+}
+
+void Shell::create_windows() {
+    profile_ = make_app_profile(options_.bundle_root, content_security_policy(options_.cloud_url), this);
+    main_window_ = std::make_unique<WebWindow>(MAIN_WINDOW);
+    overlay_window_ = std::make_unique<WebWindow>(OVERLAY_WINDOW);
+    main_window_->setWindowIcon(QApplication::windowIcon());
+    connect_page(*main_window_);
+    connect_page(*overlay_window_);
+    const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
+    main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
+    main_memory_->restore();
+    // The overlay's native window exists from the start (hidden), so its
+    // handle and place are there before it is first shown.
+    overlay_window_->winId();
+    overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get());
+    app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });
+}
+
+void Shell::connect_page(WebWindow& window) {
+    auto* page = new AppPage(profile_, &window);
+    page->scripts().insert(bridge_script(window.label(), invoke_key_));
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("host"), new HostBridge(invoke_key_, *runner_, *events_, &window, channel));
+    page->setWebChannel(channel);
+    window.set_page(page);
+    page->load(app_url(window.page_path()));
+}
+
+Status Shell::setup() {
+    if (Status opened = open_store(); !opened) return opened;
+    state_ = std::make_unique<AppState>(*store_);
+    hotkeys_ = HotkeyPump::create([this](const Shortcut& shortcut, bool pressed) {
+        if (modules_) modules_->on_shortcut(shortcut, pressed);
+    });
+    build_tray();
+    notifier_ = std::make_unique<DesktopNotifier>(&tray_->icon());
+    context_ = std::make_unique<HostContext>(HostContext{
+        .state = *state_,
+        .dispatcher = dispatcher_,
+        .events = *events_,
+        .overlay_window = *overlay_adapter_,
+        .notifier = *notifier_,
+        .app = *app_control_,
+        .shortcuts = hotkeys_ ? &hotkeys_->facility() : nullptr,
+    });
+    modules_ = std::make_unique<HostModules>(*context_, open_window_system());
+    connect(overlay_window_.get(), &WebWindow::moved, this, [this] { modules_->record_pending_geometry(); });
+    connect(overlay_window_.get(), &WebWindow::resized, this, [this] { modules_->record_pending_geometry(); });
+    dispatcher_.set_handler("open_main", [this](const Json&) -> Result<Json> {
+        app_control_->open_main_window();
+        return Json(nullptr);
+    });
+    apply_hotkeys();
+    tray_->show();
+    modules_->start_background_actors();
+    return {};
+}
+
+Status Shell::open_store() {
+    auto store = HostStore::open(data_dir_);
+    if (!store) return make_error(store.error());
+    store_ = std::move(*store);
+    return {};
+}
+
+void Shell::apply_hotkeys() { modules_->apply_stored_hotkeys(); }
+
+void Shell::build_tray() {
+    tray_ = std::make_unique<Tray>(TrayActions{
+        .open_main = [this] { open_main_window(); },
+        .toggle_overlay_visible = [this] { modules_->toggle_overlay_visible(); },
+        .toggle_overlay_locked = [this] { modules_->toggle_overlay_locked(); },
+        .quit = [this] { quit_from_tray(); },
+    });
+}
+
+void Shell::quit_from_tray() {
+    modules_->flush_pending_geometry();
+    app_control_->exit(0);
+}
+
+void Shell::open_main_window() {
+    if (app_control_) app_control_->open_main_window();
+}
+
+void Shell::shut_down() {
+    mark_shutting_down();
+    runner_->wait_for_done();
+    if (modules_) modules_->stop_background_actors();
+}
+
+}  // namespace tavrel::shell

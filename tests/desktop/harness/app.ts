@@ -1,0 +1,178 @@
+import { chmodSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core-140';
+import { startCdpProxy, type CdpProxy } from './cdpProxy';
+import { startDesktop, type Desktop } from './display';
+import { freePort, startProcess, waitFor, type Started } from './processes';
+
+export const REPO_ROOT = resolve(import.meta.dirname, '..', '..', '..');
+export const APP_ORIGIN = 'tavrel://app';
+
+/** The executable under test: TAVREL_BIN, or the default build's. */
+export function tavrelBinary(): string {
+  return process.env.TAVREL_BIN ?? join(REPO_ROOT, 'build', 'src', 'shell', 'tavrel');
+}
+
+/** A user account of our own: HOME and the XDG directories in one temp dir. */
+export interface UserDirs {
+  readonly root: string;
+  readonly env: NodeJS.ProcessEnv;
+  remove(): void;
+}
+
+export function makeUserDirs(): UserDirs {
+  const root = mkdtempSync(join(tmpdir(), 'tavrel-e2e-'));
+  const dirs = {
+    HOME: join(root, 'home'),
+    XDG_DATA_HOME: join(root, 'data'),
+    XDG_CONFIG_HOME: join(root, 'config'),
+    XDG_CACHE_HOME: join(root, 'cache'),
+    XDG_RUNTIME_DIR: join(root, 'runtime'),
+  };
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true });
+  chmodSync(dirs.XDG_RUNTIME_DIR, 0o700);
+  return { root, env: dirs, remove: () => rmSync(root, { recursive: true, force: true }) };
+}
+
+export interface StartOptions {
+  /** An existing account (to restart on the same data); a fresh one otherwise. */
+  user?: UserDirs;
+  /** An existing display; a fresh one (stopped with the app) otherwise. */
+  desktop?: Desktop;
+  /** Extra environment for the app. */
+  env?: NodeJS.ProcessEnv;
+}
+
+/** Arguments and answer of one host command as a page sees them. */
+export type InvokeResult = { ok: true; value: unknown } | { ok: false; error: string };
+
+export interface RunningApp {
+  readonly desktop: Desktop;
+  readonly user: UserDirs;
+  readonly process: Started;
+  readonly browser: Browser;
+  /** Milliseconds from spawning the process to the main page's load event. */
+  readonly startToFirstPageMs: number;
+  /** The environment the app runs with (for a second start). */
+  readonly env: NodeJS.ProcessEnv;
+  mainPage(): Promise<Page>;
+  overlayPage(): Promise<Page>;
+  invoke(page: Page, command: string, args?: Record<string, unknown>): Promise<InvokeResult>;
+  /** Runs the executable once more with the same account; resolves with its exit code and output. */
+  startAgain(): Promise<{ code: number | string; output: string }>;
+  /** Stops the app (and the display and account when they were made for it). */
+  stop(options?: { keepUser?: boolean }): Promise<void>;
+}
+
+export function appEnv(desktop: Desktop, user: UserDirs, extra: NodeJS.ProcessEnv = {}): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = {
+    ...desktop.env,
+    ...user.env,
+    QT_QPA_PLATFORM: 'xcb',
+    // No session bus of the machine's user leaks in.
+    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    // Links the app hands to the system browser go nowhere.
+    BROWSER: 'true',
+    ...extra,
+  };
+  // The engine's sandbox cannot start as root.
+  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  return env;
+}
+
+export async function startApp(options: StartOptions = {}): Promise<RunningApp> {
+  const ownDesktop = !options.desktop;
+  const ownUser = !options.user;
+  const desktop = options.desktop ?? (await startDesktop());
+  const user = options.user ?? makeUserDirs();
+  let app: Started | undefined;
+  let proxy: CdpProxy | undefined;
+  let browser: Browser | undefined;
+  const cleanUp = async (keepUser: boolean) => {
+    await browser?.close().catch(() => undefined);
+    await proxy?.close();
+    await app?.stop();
+    if (ownDesktop) await desktop.stop();
+    if (ownUser && !keepUser) user.remove();
+  };
+  try {
+    const debugPort = await freePort();
+    const env = appEnv(desktop, user, options.env);
+    const spawnedAt = Date.now();
+    app = startProcess(tavrelBinary(), [], {
+      env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
+    });
+    const started = app;
+    await waitFor('the DevTools endpoint', async () => {
+      if (started.child.exitCode !== null) throw new Error(`tavrel ended: ${started.output()}`);
+      const response = await fetch(`http://127.0.0.1:${debugPort}/json/version`);
+      return response.ok ? true : undefined;
+    });
+    proxy = await startCdpProxy(debugPort);
+    browser = await chromium.connectOverCDP(proxy.endpoint);
+    const connected = browser;
+    const pageAt = (path: string) =>
+      waitFor(`the page ${path}`, async () => findPage(connected, `${APP_ORIGIN}/${path}`));
+    const main = await pageAt('app/');
+    const loadedAt = await main.evaluate(async () => {
+      if (document.readyState !== 'complete') await new Promise((done) => addEventListener('load', done, { once: true }));
+      const navigation = performance.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined;
+      return performance.timeOrigin + (navigation?.loadEventEnd ?? performance.now());
+    });
+    return {
+      desktop,
+      user,
+      process: app,
+      browser,
+      env,
+      startToFirstPageMs: Math.round(loadedAt - spawnedAt),
+      mainPage: () => pageAt('app/'),
+      overlayPage: () => pageAt('overlay/'),
+      invoke,
+      async startAgain() {
+        const second = startProcess(tavrelBinary(), [], { env });
+        const code = await second.exited;
+        return { code, output: second.output() };
+      },
+      stop: (stopOptions) => cleanUp(stopOptions?.keepUser ?? false),
+    };
+  } catch (error) {
+    const output = app?.output() ?? '';
+    await cleanUp(false);
+    throw new Error(`${String(error)}\n--- tavrel output ---\n${output}`);
+  }
+}
+
+async function findPage(browser: Browser, url: string): Promise<Page | undefined> {
+  for (const context of browser.contexts()) {
+    for (const page of context.pages()) {
+      if (page.url() === url) return page;
+    }
+  }
+  return undefined;
+}
+
+/** Calls a host command from `page` through window.__TAVREL_INTERNALS__. */
+export async function invoke(page: Page, command: string, args: Record<string, unknown> = {}): Promise<InvokeResult> {
+  return page.evaluate(
+    async ([name, values]) => {
+      const internals = (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__;
+      try {
+        return { ok: true as const, value: await internals.invoke(name, values) };
+      } catch (error) {
+        return { ok: false as const, error: String(error) };
+      }
+    },
+    [command, args] as const,
+  );
+}
+
+/** The part of the injected internals object the harness uses. */
+export interface HostInternals {
+  label: string;
+  invoke(command: string, args: unknown): Promise<unknown>;
+  listen(event: string, callback: (payload: unknown) => void): Promise<() => void>;
+  close(): Promise<void>;
+  isMaximized(): Promise<boolean>;
+}

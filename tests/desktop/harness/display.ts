@@ -1,0 +1,59 @@
+import { spawn } from 'node:child_process';
+import { startProcess, run, track, waitFor, type Started } from './processes';
+
+/** An X display of our own with a window manager, a compositor and a tray host. */
+export interface Desktop {
+  readonly display: string;
+  readonly env: NodeJS.ProcessEnv;
+  stop(): Promise<void>;
+}
+
+export const SCREEN = { width: 1920, height: 1080 };
+
+/** Starts Xvfb on a free display number (-displayfd), then openbox, xcompmgr and tint2. */
+export async function startDesktop(): Promise<Desktop> {
+  const started: Started[] = [];
+  try {
+    const { server, display } = await startXvfb();
+    started.push(server);
+    const env: NodeJS.ProcessEnv = { ...process.env, DISPLAY: display };
+    delete env.WAYLAND_DISPLAY;
+    started.push(startProcess('openbox', ['--sm-disable'], { env }));
+    await waitFor('the window manager', async () => {
+      const out = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env);
+      return out.includes('window id') ? true : undefined;
+    });
+    // Translucent windows need a compositor; tint2 holds the tray icons.
+    started.push(startProcess('xcompmgr', [], { env }));
+    started.push(startProcess('tint2', [], { env }));
+    return {
+      display,
+      env,
+      async stop() {
+        for (const process of started.reverse()) await process.stop();
+      },
+    };
+  } catch (error) {
+    for (const process of started.reverse()) await process.stop();
+    throw error;
+  }
+}
+
+async function startXvfb(): Promise<{ server: Started; display: string }> {
+  const screen = `${SCREEN.width}x${SCREEN.height}x24`;
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  const server = track(child);
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    const pipe = child.stdio[3] as NodeJS.ReadableStream;
+    pipe.on('data', (chunk: Buffer) => {
+      text += chunk.toString();
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    child.once('exit', () => reject(new Error(`Xvfb ended: ${server.output()}`)));
+  });
+  return { server, display: `:${number}` };
+}

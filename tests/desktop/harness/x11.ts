@@ -1,0 +1,73 @@
+import { run } from './processes';
+
+/** What the X server says about one top-level window. */
+export interface X11Window {
+  id: string;
+  viewable: boolean;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The app's windows (WM_CLASS instance "tavrel") titled exactly `title`: not its tray icon or helpers. */
+export async function windowsTitled(env: NodeJS.ProcessEnv, title: string): Promise<string[]> {
+  let ids: string[];
+  try {
+    const out = await run('xdotool', ['search', '--classname', '^tavrel$'], env);
+    ids = out.split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+  const titled: string[] = [];
+  for (const id of ids) {
+    const name = await run('xprop', ['-id', id, 'WM_NAME'], env);
+    if (/=\s*"(.*)"\s*$/m.exec(name)?.[1] === title) titled.push(id);
+  }
+  return titled;
+}
+
+export async function describeWindow(env: NodeJS.ProcessEnv, id: string): Promise<X11Window> {
+  const out = await run('xwininfo', ['-id', id], env);
+  const number = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1] ?? NaN);
+  return {
+    id,
+    viewable: /Map State:\s+IsViewable/.test(out),
+    x: number('Absolute upper-left X'),
+    y: number('Absolute upper-left Y'),
+    width: number('Width'),
+    height: number('Height'),
+  };
+}
+
+/** The one window titled `title` (fails when there is none or several). */
+export async function windowTitled(env: NodeJS.ProcessEnv, title: string): Promise<X11Window> {
+  const ids = await windowsTitled(env, title);
+  if (ids.length !== 1) throw new Error(`expected one window titled ${title}, found ${ids.length}`);
+  return describeWindow(env, ids[0]!);
+}
+
+/** Bits per pixel of the window's visual (32 for a translucent window). */
+export async function describeDepth(env: NodeJS.ProcessEnv, id: string): Promise<number> {
+  const out = await run('xwininfo', ['-id', id], env);
+  return Number(/Depth:\s+(\d+)/.exec(out)?.[1] ?? NaN);
+}
+
+/** The atoms of the window's _NET_WM_STATE. */
+export async function netWmState(env: NodeJS.ProcessEnv, id: string): Promise<string[]> {
+  const out = await run('xprop', ['-id', id, '_NET_WM_STATE'], env);
+  const list = /=\s*(.*)$/m.exec(out)?.[1] ?? '';
+  return list.split(',').map((atom) => atom.trim()).filter(Boolean);
+}
+
+/** The usable area of the screen (without panels), from _NET_WORKAREA. */
+export async function workArea(env: NodeJS.ProcessEnv): Promise<{ x: number; y: number; width: number; height: number }> {
+  const out = await run('xprop', ['-root', '_NET_WORKAREA'], env);
+  const [x, y, width, height] = (/=\s*(.*)$/m.exec(out)?.[1] ?? '').split(',').map((v) => Number(v.trim()));
+  return { x: x ?? 0, y: y ?? 0, width: width ?? 0, height: height ?? 0 };
+}
+
+/** The window that has the keyboard focus. */
+export async function activeWindow(env: NodeJS.ProcessEnv): Promise<string> {
+  return (await run('xdotool', ['getactivewindow'], env)).trim();
+}

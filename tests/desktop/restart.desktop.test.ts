@@ -1,0 +1,73 @@
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { appEnv, makeUserDirs, startApp, tavrelBinary, type UserDirs } from './harness/app';
+import { startDesktop, type Desktop } from './harness/display';
+import { run, startProcess, waitFor } from './harness/processes';
+import { windowTitled, windowsTitled } from './harness/x11';
+
+const APP_ID = process.env.TAVREL_APP_ID ?? 'app.tavrel.desktop';
+
+describe('starting the desktop app again', () => {
+  let desktop: Desktop;
+  let user: UserDirs;
+
+  beforeAll(async () => {
+    desktop = await startDesktop();
+    user = makeUserDirs();
+  });
+  afterAll(async () => {
+    await desktop?.stop();
+    user?.remove();
+  });
+
+  it('creates its data directory and store, and restores the main window place but never the overlay', async () => {
+    const first = await startApp({ desktop, user });
+    try {
+      const dataDir = join(user.env.XDG_DATA_HOME!, APP_ID);
+      expect(existsSync(join(dataDir, 'tavrel.db'))).toBe(true);
+      const main = await windowTitled(first.env, 'Tavrel');
+      await run('xdotool', ['windowmove', main.id, '100', '60'], first.env);
+      await run('xdotool', ['windowsize', main.id, '1000', '700'], first.env);
+      await waitFor('the remembered place', async () => {
+        const text = existsSync(join(dataDir, 'window-state.json'))
+          ? readFileSync(join(dataDir, 'window-state.json'), 'utf8')
+          : '';
+        return text.includes('"width":1000') && text.includes('"x":100') ? true : undefined;
+      });
+    } finally {
+      await first.stop();
+    }
+    const second = await startApp({ desktop, user });
+    try {
+      const main = await waitFor('the main window', async () => {
+        const window = await windowTitled(second.env, 'Tavrel');
+        return window.viewable ? window : undefined;
+      });
+      expect([main.x, main.y, main.width, main.height]).toEqual([100, 60, 1000, 700]);
+      const overlay = await windowTitled(second.env, 'Tavrel Overlay');
+      expect(overlay).toMatchObject({ viewable: false, width: 400, height: 560 });
+    } finally {
+      await second.stop();
+    }
+  });
+
+  it('ends with the error and no window when the data directory cannot be created', async () => {
+    const blocked = makeUserDirs();
+    try {
+      mkdirSync(blocked.env.XDG_DATA_HOME!, { recursive: true });
+      writeFileSync(join(blocked.env.XDG_DATA_HOME!, APP_ID), 'a file where the directory belongs');
+      const app = startProcess(tavrelBinary(), [], { env: appEnv(desktop, blocked) });
+      try {
+        const code = await app.exited;
+        expect(code).not.toBe(0);
+        expect(app.output()).toMatch(/error while running Tavrel: .+/);
+        expect(await windowsTitled(desktop.env, 'Tavrel')).toEqual([]);
+      } finally {
+        await app.stop();
+      }
+    } finally {
+      blocked.remove();
+    }
+  });
+});

@@ -1,0 +1,204 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core-140';
+import { invoke, startApp, type HostInternals, type RunningApp } from './harness/app';
+import { invokeWithKey } from './harness/channel';
+import { run, waitFor } from './harness/processes';
+import { activeWindow, describeDepth, describeWindow, netWmState, windowTitled, workArea } from './harness/x11';
+
+const DEFAULT_SETTINGS = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
+
+function internalsOf(page: Page) {
+  return page.evaluate(() => {
+    const internals = (window as unknown as { __TAVREL_INTERNALS__?: HostInternals }).__TAVREL_INTERNALS__;
+    return internals ? { label: internals.label, size: [innerWidth, innerHeight] } : null;
+  });
+}
+
+describe('the desktop app', () => {
+  let app: RunningApp;
+  let main: Page;
+  let overlay: Page;
+
+  beforeAll(async () => {
+    app = await startApp();
+    main = await app.mainPage();
+    overlay = await app.overlayPage();
+    console.info(`tavrel: start to first page ${app.startToFirstPageMs} ms`);
+  });
+  afterAll(async () => {
+    await app?.stop();
+  });
+
+  it('opens the main window centred, 1280 × 820, focused, with the notes workspace', async () => {
+    const window = await waitFor('a viewable main window', async () => {
+      const found = await windowTitled(app.env, 'Tavrel');
+      return found.viewable ? found : undefined;
+    });
+    expect([window.width, window.height]).toEqual([1280, 820]);
+    const area = await workArea(app.env);
+    expect(Math.abs(window.x + window.width / 2 - (area.x + area.width / 2))).toBeLessThanOrEqual(1);
+    expect(Math.abs(window.y + window.height / 2 - (area.y + area.height / 2))).toBeLessThanOrEqual(1);
+    expect(await internalsOf(main)).toEqual({ label: 'main', size: [1280, 820] });
+    expect(await waitFor('focus', async () => ((await activeWindow(app.env)) === window.id ? true : undefined)));
+  });
+
+  it('keeps the overlay window hidden at 40,80, 400 × 560, with the overlay page', async () => {
+    const window = await windowTitled(app.env, 'Tavrel Overlay');
+    expect(window).toMatchObject({ viewable: false, x: 40, y: 80, width: 400, height: 560 });
+    expect(await internalsOf(overlay)).toMatchObject({ label: 'overlay' });
+  });
+
+  it('gives no internals to a page outside the application origin', async () => {
+    const stranger = await main.context().newPage().catch(() => undefined);
+    if (!stranger) return; // the engine offers no new pages over DevTools
+    await stranger.goto('data:text/html,<p>stranger</p>');
+    expect(await stranger.evaluate(() => '__TAVREL_INTERNALS__' in window)).toBe(false);
+    await stranger.close();
+  });
+
+  it('answers commands from both pages', async () => {
+    for (const page of [main, overlay]) {
+      expect(await invoke(page, 'get_settings')).toEqual({ ok: true, value: DEFAULT_SETTINGS });
+    }
+    const games = [{ id: 'g-1', name: 'Hollow Knight', processes: ['hollow_knight.exe'] }];
+    expect(await invoke(main, 'sync_games', { games })).toEqual({ ok: true, value: null });
+    expect(await invoke(overlay, 'set_binding', { gameId: 'g-1', process: 'hk.exe' })).toEqual({ ok: true, value: null });
+    const bindings = await invoke(main, 'get_bindings');
+    expect(bindings.ok && JSON.stringify(bindings.value)).toContain('hk.exe');
+  });
+
+  it('rejects an unknown command and arguments of the wrong shape with text', async () => {
+    const unknown = await invoke(main, 'format_disk');
+    expect(unknown.ok).toBe(false);
+    const missing = await invoke(main, 'set_binding', { process: 'x.exe' });
+    expect(missing).toMatchObject({ ok: false });
+    expect(!missing.ok && missing.error).toContain('gameId');
+  });
+
+  it('refuses a call with a wrong key before any command runs', async () => {
+    const reply = await invokeWithKey(main, 'not-the-key', 'set_binding', { gameId: 'g-1', process: 'forged.exe' });
+    expect(reply).toMatchObject({ ok: false });
+    const bindings = await invoke(main, 'get_bindings');
+    expect(JSON.stringify(bindings)).not.toContain('forged.exe');
+  });
+
+  it('keeps pages on the application origin', async () => {
+    await main.evaluate(() => {
+      location.href = 'https://example.com/';
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(main.url()).toBe('tavrel://app/app/');
+    expect(await internalsOf(main)).toMatchObject({ label: 'main' });
+  });
+
+  it('shares IndexedDB, localStorage and BroadcastChannel between the windows', async () => {
+    const heard = overlay.evaluate(
+      () =>
+        new Promise<string>((resolve) => {
+          const channel = new BroadcastChannel('tavrel-e2e');
+          channel.onmessage = (event) => resolve(String(event.data));
+        }),
+    );
+    await main.evaluate(async () => {
+      localStorage.setItem('tavrel.e2e', 'from main');
+      await new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open('tavrel-e2e', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('notes');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const write = open.result.transaction('notes', 'readwrite');
+          write.objectStore('notes').put('written in main', 'n-1');
+          write.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+        };
+      });
+    });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await main.evaluate(() => new BroadcastChannel('tavrel-e2e').postMessage('hello overlay'));
+    expect(await heard).toBe('hello overlay');
+    const seen = await overlay.evaluate(async () => {
+      const stored = localStorage.getItem('tavrel.e2e');
+      const note = await new Promise<unknown>((resolve, reject) => {
+        const open = indexedDB.open('tavrel-e2e', 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const read = open.result.transaction('notes').objectStore('notes').get('n-1');
+          read.onsuccess = () => resolve(read.result);
+        };
+      });
+      return { stored, note };
+    });
+    expect(seen).toEqual({ stored: 'from main', note: 'written in main' });
+  });
+
+  it('sends host events to both pages', async () => {
+    const listenOnce = (page: Page) =>
+      page.evaluate(
+        () =>
+          new Promise<unknown>((resolve) => {
+            const internals = (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__;
+            // The watcher may announce other changes first; wait for this one.
+            void internals.listen('overlay-status', (payload) => {
+              if ((payload as { visible?: boolean }).visible === true) resolve(payload);
+            });
+          }),
+      );
+    const heard = [listenOnce(main), listenOnce(overlay)];
+    // Give both subscriptions their round trip before the event goes out.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await invoke(main, 'overlay_set_visible', { visible: true })).toEqual({ ok: true, value: null });
+    for (const payload of await Promise.all(heard)) {
+      expect(payload).toMatchObject({ visible: true, locked: false, running: [] });
+    }
+  });
+
+  it('shows the overlay translucent, on top, out of the taskbar and without taking focus', async () => {
+    const mainWindow = await windowTitled(app.env, 'Tavrel');
+    for (const round of [1, 2]) {
+      await invoke(main, 'overlay_set_visible', { visible: true });
+      const shown = await waitFor(`the overlay shown (${round})`, async () => {
+        const window = await windowTitled(app.env, 'Tavrel Overlay');
+        return window.viewable ? window : undefined;
+      });
+      const states = await netWmState(app.env, shown.id);
+      expect(states).toEqual(expect.arrayContaining(['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_ABOVE']));
+      expect(await describeDepth(app.env, shown.id)).toBe(32);
+      expect(await activeWindow(app.env)).toBe(mainWindow.id);
+      await invoke(main, 'overlay_set_visible', { visible: false });
+      await waitFor('the overlay hidden', async () =>
+        (await windowTitled(app.env, 'Tavrel Overlay')).viewable ? undefined : true,
+      );
+    }
+  });
+
+  it('turns a pressed hotkey into the overlay toggle', async (test) => {
+    if (app.process.output().includes('global hotkeys are not available')) test.skip();
+    const overlayShown = async (shown: boolean) =>
+      waitFor(`the overlay ${shown ? 'shown' : 'hidden'} by the hotkey`, async () =>
+        (await windowTitled(app.env, 'Tavrel Overlay')).viewable === shown ? true : undefined,
+      );
+    await run('xdotool', ['key', '--clearmodifiers', 'alt+n'], app.env);
+    await overlayShown(true);
+    await run('xdotool', ['key', '--clearmodifiers', 'alt+n'], app.env);
+    await overlayShown(false);
+  });
+
+  it('hides the main window on close; a second start exits 0 and brings it back', async () => {
+    const before = await windowTitled(app.env, 'Tavrel');
+    await main.evaluate(() => (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close());
+    await waitFor('the main window hidden', async () =>
+      (await describeWindow(app.env, before.id)).viewable ? undefined : true,
+    );
+    expect(app.process.child.exitCode).toBeNull();
+    const second = await app.startAgain();
+    expect(second.code).toBe(0);
+    const back = await waitFor('the main window back', async () => {
+      const window = await describeWindow(app.env, before.id);
+      return window.viewable ? window : undefined;
+    });
+    expect([back.x, back.y, back.width, back.height]).toEqual([before.x, before.y, before.width, before.height]);
+    expect(await waitFor('focus', async () => ((await activeWindow(app.env)) === before.id ? true : undefined)));
+  });
+});
