@@ -1,6 +1,7 @@
 #pragma once
 // The host modules for the run: overlay control, detection, hotkeys and
 // updates, built on the shell's adapters, with their commands installed.
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -8,13 +9,8 @@
 #include "hotkeys/hotkey_handler.h"
 #include "overlay/overlay_controller.h"
 #include "overlay/overlay_store.h"
-#include "processes/detection_inputs.h"
-#include "processes/watcher.h"
-#include "qt_http_client.h"
-#include "qt_install_system.h"
 #include "update_runtime.h"
-#include "updater/update_commands.h"
-#include "updater/update_state.h"
+#include "update_service.h"
 
 namespace tavrel {
 class FollowThread;
@@ -22,10 +18,11 @@ class FollowThread;
 
 namespace tavrel::shell {
 
-class HostModules final : public OverlayToggles, public WatcherOverlayOperations {
+class HostModules final {
 public:
-    HostModules(HostContext& context, std::unique_ptr<WindowSystem> windows);
-    ~HostModules() override;
+    // `open_windows` gives a fresh WindowSystem: the watcher gets one of its own.
+    HostModules(HostContext& context, std::function<std::unique_ptr<WindowSystem>()> open_windows);
+    ~HostModules();
 
     // apply_hotkeys on the shell's facility; with none there is nothing to register.
     Status apply_hotkeys(const Settings& settings);
@@ -36,13 +33,10 @@ public:
     // Overlay window events (GUI thread).
     void record_pending_geometry();
 
-    // Tray, hotkeys and the watcher.
-    void toggle_overlay_visible() override;
-    void toggle_overlay_locked() override;
-    void ensure_pin_loaded() override;
-    void set_overlay_visible(bool visible) override;
-    void emit_overlay_status() override;
-    void flush_pending_geometry() override;
+    // Tray items.
+    void toggle_overlay_visible();
+    void toggle_overlay_locked();
+    void flush_pending_geometry();
 
     // The watcher thread, then the follow thread, then the update task.
     void start_background_actors();
@@ -51,19 +45,15 @@ public:
 
 private:
     HostContext& context_;
+    std::function<std::unique_ptr<WindowSystem>()> open_windows_;
     std::unique_ptr<WindowSystem> windows_;
     OverlayStoreOver<HostStore> overlay_store_;
-    HostStoreDetection detection_store_;
     OverlayController overlay_;
     HotkeyHandler hotkeys_;
     StoppableClock watcher_clock_;  // never stopped: the watcher lives as long as the process
     StoppableClock follow_clock_;
-    UpdateState update_state_;
-    QtHttpClient http_;
-    QtInstallSystem install_system_;
-    UpdateCommandContext update_commands_;
+    UpdateService updates_;
     std::unique_ptr<FollowThread> follow_;
-    std::unique_ptr<UpdateRuntime> updates_;
 };
 
 }  // namespace tavrel::shell

@@ -103,7 +103,7 @@ Status Shell::setup() {
         .app = *app_control_,
         .shortcuts = hotkeys_ ? &hotkeys_->facility() : nullptr,
     });
-    modules_ = std::make_unique<HostModules>(*context_, open_window_system());
+    modules_ = std::make_unique<HostModules>(*context_, open_window_system);
     connect(overlay_window_.get(), &WebWindow::moved, this, [this] { modules_->record_pending_geometry(); });
     connect(overlay_window_.get(), &WebWindow::resized, this, [this] { modules_->record_pending_geometry(); });
     dispatcher_.set_handler("open_main", [this](const Json&) -> Result<Json> {
