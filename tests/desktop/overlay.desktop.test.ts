@@ -1,0 +1,107 @@
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core-140';
+import { REPO_ROOT, invoke, startApp, type RunningApp } from './harness/app';
+import { run, startProcess, waitFor, type Started } from './harness/processes';
+import { activeWindow, describeWindow, windowTitled, type X11Window } from './harness/x11';
+
+// A tied pin over a real X11 "game" window: the overlay shows inside the
+// game's client area without taking focus, follows the game when it moves,
+// and lets clicks through to the game while locked.
+const GAME_TITLE = 'Tavrel Test Game';
+const GAME_ID = 'g-test';
+const PIN = { gameId: GAME_ID, folderId: 'f-test', noteId: 'n-test', tied: true };
+
+function testGameBinary(): string {
+  return process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game');
+}
+
+interface OverlayStatus {
+  visible: boolean;
+  locked: boolean;
+  detected: { gameId: string | null } | null;
+}
+
+function inside(inner: X11Window, outer: X11Window): boolean {
+  return (
+    inner.x >= outer.x &&
+    inner.y >= outer.y &&
+    inner.x + inner.width <= outer.x + outer.width &&
+    inner.y + inner.height <= outer.y + outer.height
+  );
+}
+
+describe('the overlay over a running game', () => {
+  let app: RunningApp;
+  let main: Page;
+  let game: Started | undefined;
+
+  let gameId = '';
+  // The stand-in game prints its window id first ("window 1234").
+  const gameWindow = () => describeWindow(app.env, gameId);
+  const overlayWindow = () => windowTitled(app.env, 'Tavrel Overlay');
+  const status = async () => {
+    const reply = await invoke(main, 'overlay_status');
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value as OverlayStatus;
+  };
+
+  beforeAll(async () => {
+    app = await startApp();
+    main = await app.mainPage();
+    const games = [{ id: GAME_ID, name: 'Test Game', processes: ['tavrel_test_game'] }];
+    expect(await invoke(main, 'sync_games', { games })).toEqual({ ok: true, value: null });
+    game = startProcess(testGameBinary(), [GAME_TITLE, '800', '500'], { env: app.env });
+    gameId = await waitFor('the game window', async () => /^window (\d+)$/m.exec(game?.output() ?? '')?.[1]);
+    const shown = await waitFor('the game window mapped', async () => ((await gameWindow()).viewable ? gameWindow() : undefined));
+    await run('xdotool', ['windowactivate', '--sync', shown.id], app.env);
+    await waitFor('the watcher to detect the game', async () =>
+      (await status()).detected?.gameId === GAME_ID ? true : undefined,
+    );
+  });
+  afterAll(async () => {
+    await game?.stop();
+    await app?.stop();
+  });
+
+  it('shows a tied pin inside the game without taking the focus', async () => {
+    const gameBefore = await gameWindow();
+    expect(await activeWindow(app.env)).toBe(gameBefore.id);
+    expect(await invoke(main, 'overlay_pin', PIN)).toEqual({ ok: true, value: null });
+    const placed = await waitFor('the overlay inside the game', async () => {
+      const overlay = await overlayWindow();
+      return overlay.viewable && inside(overlay, await gameWindow()) ? overlay : undefined;
+    });
+    expect(placed.height).toBeLessThanOrEqual(500);
+    expect(await activeWindow(app.env)).toBe(gameBefore.id);
+    expect((await status()).visible).toBe(true);
+  });
+
+  it('follows the game when it moves 100 px right', async () => {
+    const gameBefore = await gameWindow();
+    const overlayBefore = await overlayWindow();
+    await run('xdotool', ['windowmove', '--relative', gameBefore.id, '100', '0'], app.env);
+    await waitFor('the game to move', async () => ((await gameWindow()).x === gameBefore.x + 100 ? true : undefined));
+    const moved = await waitFor('the overlay to follow', async () => {
+      const overlay = await overlayWindow();
+      return overlay.x === overlayBefore.x + 100 ? overlay : undefined;
+    });
+    expect(moved.y).toBe(overlayBefore.y);
+  });
+
+  it('lets a click at the locked overlay centre reach the game', async () => {
+    expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
+    expect((await status()).locked).toBe(true);
+    const overlay = await overlayWindow();
+    const centreX = overlay.x + Math.floor(overlay.width / 2);
+    const centreY = overlay.y + Math.floor(overlay.height / 2);
+    await run('xdotool', ['mousemove', '--sync', String(centreX), String(centreY), 'click', '1'], app.env);
+    const gameAt = await gameWindow();
+    const click = await waitFor('the game to report the click', async () => {
+      const match = /click (-?\d+) (-?\d+)\s*$/.exec(game?.output() ?? '');
+      return match ? { x: Number(match[1]), y: Number(match[2]) } : undefined;
+    });
+    expect(click).toEqual({ x: centreX - gameAt.x, y: centreY - gameAt.y });
+    expect((await overlayWindow()).viewable).toBe(true);
+  });
+});
