@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "overlay/overlay_runtime.h"
@@ -64,5 +65,9 @@ std::unique_ptr<ProcessSource> create_process_source(const ProcessSourceFactory&
 
 // Never returns: one source for the thread's life, then cycle and sleep.
 [[noreturn]] void run_watcher(WatcherContext& context, const ProcessSourceFactory& factory);
+
+// The plain background thread the shell starts once, before the follow
+// thread; everything the context refers to must outlive the process.
+std::thread start_watcher_thread(WatcherContext context, ProcessSourceFactory factory);
 
 }  // namespace tavrel

@@ -12,4 +12,8 @@ void run_watcher(WatcherContext& context, const ProcessSourceFactory& factory) {
     }
 }
 
+std::thread start_watcher_thread(WatcherContext context, ProcessSourceFactory factory) {
+    return std::thread([context, factory = std::move(factory)]() mutable { run_watcher(context, factory); });
+}
+
 }  // namespace tavrel
