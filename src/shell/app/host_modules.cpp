@@ -7,12 +7,14 @@
 #include "overlay/follow_thread.h"
 #include "overlay/overlay_commands.h"
 #include "processes/process_list.h"
-#include "processes/watcher_wiring.h"
+#include "processes/detection_inputs.h"
+#include "processes/watcher.h"
 
 #if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
 #include <unistd.h>
 
 #include "proc_process_source.h"
+#include "user_window_processes.h"
 #endif
 
 namespace tavrel::shell {
@@ -23,6 +25,17 @@ ProcessSourceFactory process_source_factory() {
     return [] { return ProcProcessSource::create(); };
 #else
     return [] { return Result<std::unique_ptr<ProcessSource>>(make_error("no process list on this system")); };
+#endif
+}
+
+// On Linux native games have no ".exe": the picker also lists the user's
+// processes that own a game-sized window.
+ExtraProcessIds extra_process_ids(WindowSystem& windows) {
+#if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
+    return [&windows] { return current_user_window_processes(windows); };
+#else
+    (void)windows;
+    return {};
 #endif
 }
 
@@ -41,6 +54,7 @@ HostModules::HostModules(HostContext& context, std::function<std::unique_ptr<Win
       open_windows_(std::move(open_windows)),
       windows_(open_windows_()),
       overlay_store_(context.state.store),
+      detection_store_(context.state.store),
       overlay_(context.state.overlay_lock, context.state.overlay, overlay_store_,
                OverlayPorts{context.overlay_window, *windows_, context.events, context.notifier}),
       hotkeys_(context.state.store, overlay_),
@@ -50,7 +64,7 @@ HostModules::HostModules(HostContext& context, std::function<std::unique_ptr<Win
         return apply_hotkeys(settings);
     });
     register_overlay_commands(dispatcher, overlay_);
-    register_process_commands(dispatcher, process_source_factory());
+    register_process_commands(dispatcher, process_source_factory(), extra_process_ids(*windows_));
     updates_.register_commands(dispatcher);
 }
 
@@ -78,9 +92,10 @@ void HostModules::flush_pending_geometry() { overlay_.flush_pending_geometry(); 
 void HostModules::start_background_actors() {
     // The watcher has its own window-system connection and lives until the
     // process ends (it never returns).
-    start_app_watcher(context_.state, overlay_, open_windows_(), watcher_clock_, own_process_id(),
-                      process_source_factory())
-        .detach();
+    watcher_windows_ = open_windows_();
+    WatcherContext watcher{context_.state.overlay_lock, context_.state.overlay, detection_store_, overlay_,
+                           *watcher_windows_, watcher_clock_, own_process_id()};
+    start_watcher_thread(std::move(watcher), process_source_factory()).detach();
     follow_ = std::make_unique<FollowThread>(overlay_, follow_clock_);
     updates_.start();
 }

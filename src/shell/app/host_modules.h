@@ -9,6 +9,7 @@
 #include "hotkeys/hotkey_handler.h"
 #include "overlay/overlay_controller.h"
 #include "overlay/overlay_store.h"
+#include "processes/detection_inputs.h"
 #include "update_runtime.h"
 #include "update_service.h"
 
@@ -48,8 +49,10 @@ private:
     std::function<std::unique_ptr<WindowSystem>()> open_windows_;
     std::unique_ptr<WindowSystem> windows_;
     OverlayStoreOver<HostStore> overlay_store_;
+    HostStoreDetection detection_store_;
     OverlayController overlay_;
     HotkeyHandler hotkeys_;
+    std::unique_ptr<WindowSystem> watcher_windows_;  // the watcher thread's own connection
     StoppableClock watcher_clock_;  // never stopped: the watcher lives as long as the process
     StoppableClock follow_clock_;
     UpdateService updates_;
