@@ -80,13 +80,21 @@ describe('the overlay over a running game', () => {
   it('follows the game when it moves 100 px right', async () => {
     const gameBefore = await gameWindow();
     const overlayBefore = await overlayWindow();
+    // The window manager places the frame, so the client may land a few
+    // pixels off the asked-for spot: the overlay must follow the real move.
     await run('xdotool', ['windowmove', '--relative', gameBefore.id, '100', '0'], app.env);
-    await waitFor('the game to move', async () => ((await gameWindow()).x === gameBefore.x + 100 ? true : undefined));
+    const gameAfter = await waitFor('the game to move', async () => {
+      const moved = await gameWindow();
+      return moved.x !== gameBefore.x ? moved : undefined;
+    });
+    const dx = gameAfter.x - gameBefore.x;
+    const dy = gameAfter.y - gameBefore.y;
+    expect(dx).toBeGreaterThanOrEqual(100);
     const moved = await waitFor('the overlay to follow', async () => {
       const overlay = await overlayWindow();
-      return overlay.x === overlayBefore.x + 100 ? overlay : undefined;
+      return overlay.x === overlayBefore.x + dx && overlay.y === overlayBefore.y + dy ? overlay : undefined;
     });
-    expect(moved.y).toBe(overlayBefore.y);
+    expect(inside(moved, gameAfter)).toBe(true);
   });
 
   it('lets a click at the locked overlay centre reach the game', async () => {
