@@ -1,0 +1,87 @@
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core-140';
+import { REPO_ROOT, invoke, startApp, type RunningApp } from './harness/app';
+import { startProcess, waitFor, type Started } from './harness/processes';
+
+// Game detection on the real app: a process whose executable is named like a
+// catalogue game's, with a game-sized window, shows up in the overlay status,
+// becomes the detected game once it is linked to a user game, and disappears
+// when it exits.
+interface RunningGame {
+  key: string;
+  gameId: string | null;
+  name: string;
+  slug: string | null;
+}
+
+interface OverlayStatus {
+  running: RunningGame[];
+  detected: RunningGame | null;
+}
+
+const CATALOG = [{ slug: 'counter-strike-2', name: 'Counter-Strike 2', processes: ['cs2.exe'] }];
+const USER_GAME = { id: 'g-cs2', name: 'Counter-Strike 2', processes: ['cs2.exe'] };
+
+describe('game detection in the running app', () => {
+  let app: RunningApp;
+  let main: Page;
+  let game: Started | undefined;
+  let gameDir = '';
+
+  const status = async () => {
+    const reply = await invoke(main, 'overlay_status');
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value as OverlayStatus;
+  };
+
+  beforeAll(async () => {
+    app = await startApp();
+    main = await app.mainPage();
+    gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
+    const executable = join(gameDir, 'cs2.exe');
+    copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
+    game = startProcess(executable, ['Counter-Strike 2', '1024', '640'], { env: app.env });
+    await waitFor('the game window', async () => (/^window \d+$/m.test(game?.output() ?? '') ? true : undefined));
+  });
+  afterAll(async () => {
+    await game?.stop();
+    await app?.stop();
+    if (gameDir) rmSync(gameDir, { recursive: true, force: true });
+  });
+
+  it('lists a running catalogue game that no user game claims, undetected', async () => {
+    expect(await invoke(main, 'sync_detect_lists', { catalog: CATALOG, twitch: [] })).toEqual({ ok: true, value: null });
+    const listed = await waitFor('cs2.exe in the running list', async () => {
+      const current = await status();
+      return current.running.some((entry) => entry.key === 'catalog:counter-strike-2') ? current : undefined;
+    });
+    expect(listed.running).toContainEqual({
+      key: 'catalog:counter-strike-2',
+      gameId: null,
+      name: 'Counter-Strike 2',
+      slug: 'counter-strike-2',
+    });
+    expect(listed.detected).toBeNull();
+  });
+
+  it('detects it once it is linked to a user game', async () => {
+    expect(await invoke(main, 'sync_games', { games: [USER_GAME] })).toEqual({ ok: true, value: null });
+    const detected = await waitFor('the linked game to be detected', async () => {
+      const current = await status();
+      return current.detected?.gameId === USER_GAME.id ? current.detected : undefined;
+    });
+    expect(detected).toEqual({ key: USER_GAME.id, gameId: USER_GAME.id, name: USER_GAME.name, slug: null });
+  });
+
+  it('drops it when the game exits', async () => {
+    await game?.stop();
+    const after = await waitFor('the game to leave the running list', async () => {
+      const current = await status();
+      return current.running.length === 0 ? current : undefined;
+    });
+    expect(after.detected).toBeNull();
+  });
+});
