@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invoke, startApp, type RunningApp } from './harness/app';
+import { REPO_ROOT, invoke, invokeValue, startApp, type RunningApp } from './harness/app';
 import { startProcess, waitFor, type Started } from './harness/processes';
 
 // Game detection on the real app: a process whose executable is named like a
@@ -31,11 +31,7 @@ describe('game detection in the running app', () => {
   let game: Started | undefined;
   let gameDir = '';
 
-  const status = async () => {
-    const reply = await invoke(main, 'overlay_status');
-    if (!reply.ok) throw new Error(reply.error);
-    return reply.value as OverlayStatus;
-  };
+  const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
   beforeAll(async () => {
     app = await startApp();

@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invoke, startApp, type RunningApp } from './harness/app';
+import { REPO_ROOT, invoke, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
 import { activeWindow, describeWindow, windowTitled, type X11Window } from './harness/x11';
 
@@ -40,11 +40,7 @@ describe('the overlay over a running game', () => {
   // The stand-in game prints its window id first ("window 1234").
   const gameWindow = () => describeWindow(app.env, gameId);
   const overlayWindow = () => windowTitled(app.env, 'Tavrel Overlay');
-  const status = async () => {
-    const reply = await invoke(main, 'overlay_status');
-    if (!reply.ok) throw new Error(reply.error);
-    return reply.value as OverlayStatus;
-  };
+  const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
   beforeAll(async () => {
     app = await startApp();

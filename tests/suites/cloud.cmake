@@ -4,4 +4,5 @@
 add_test(NAME cloud_service
   COMMAND ${NPM} exec --offline -- vitest run --config cloud/vitest.config.ts
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-set_tests_properties(cloud_service PROPERTIES LABELS cloud TIMEOUT 600)
+# Alone on the machine: realtime delivery in these tests waits on a busy server.
+set_tests_properties(cloud_service PROPERTIES LABELS cloud TIMEOUT 600 RUN_SERIAL TRUE)

@@ -168,6 +168,13 @@ export async function invoke(page: Page, command: string, args: Record<string, u
   );
 }
 
+/** Like `invoke`, for calls that must succeed: the answer, or a thrown error text. */
+export async function invokeValue<T>(page: Page, command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const reply = await invoke(page, command, args);
+  if (!reply.ok) throw new Error(reply.error);
+  return reply.value as T;
+}
+
 /** The part of the injected internals object the harness uses. */
 export interface HostInternals {
   label: string;
