@@ -44,7 +44,8 @@ describe('UpdateButton', () => {
     await button.hover();
     const [buttonBox, tipBox] = await Promise.all([button.boundingBox(), page.getByRole('tooltip').boundingBox()]);
     expect(tipBox!.x).toBeGreaterThanOrEqual(buttonBox!.x + buttonBox!.width);
-    expect(await page.getByRole('tooltip').evaluate((tip) => getComputedStyle(tip).opacity)).toBe('1');
+    // The tooltip fades in: wait for the end of its transition.
+    await expect.poll(() => page.getByRole('tooltip').evaluate((tip) => getComputedStyle(tip).opacity)).toBe('1');
   });
 
   it('renders nothing until "update-ready" names a version', async () => {

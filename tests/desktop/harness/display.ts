@@ -1,5 +1,6 @@
 import { spawn } from 'node:child_process';
 import { startProcess, run, track, waitFor, type Started } from './processes';
+import { workArea } from './x11';
 
 /** An X display of our own with a window manager, a compositor and a tray host. */
 export interface Desktop {
@@ -26,6 +27,11 @@ export async function startDesktop(): Promise<Desktop> {
     // Translucent windows need a compositor; tint2 holds the tray icons.
     started.push(startProcess('xcompmgr', [], { env }));
     started.push(startProcess('tint2', [], { env }));
+    // Windows are placed in the work area: wait until the panel has claimed
+    // its strip, or a window centred before that sits half a panel off.
+    await waitFor('the tray host panel', async () =>
+      (await workArea(env)).height < SCREEN.height ? true : undefined,
+    );
     return {
       display,
       env,
