@@ -19,11 +19,7 @@ export async function startDesktop(): Promise<Desktop> {
     started.push(server);
     const env: NodeJS.ProcessEnv = { ...process.env, DISPLAY: display };
     delete env.WAYLAND_DISPLAY;
-    started.push(startProcess('openbox', ['--sm-disable'], { env }));
-    await waitFor('the window manager', async () => {
-      const out = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env);
-      return out.includes('window id') ? true : undefined;
-    });
+    started.push(await startWindowManager(env));
     // Translucent windows need a compositor; tint2 holds the tray icons.
     started.push(startProcess('xcompmgr', [], { env }));
     started.push(startProcess('tint2', [], { env }));
@@ -43,6 +39,32 @@ export async function startDesktop(): Promise<Desktop> {
     for (const process of started.reverse()) await process.stop();
     throw error;
   }
+}
+
+// openbox now and then never takes over a fresh display; a second start does.
+const WM_ATTEMPTS = 3;
+const WM_WAIT_MS = 10_000;
+
+async function startWindowManager(env: NodeJS.ProcessEnv): Promise<Started> {
+  let last: Started | undefined;
+  for (let attempt = 1; attempt <= WM_ATTEMPTS; attempt++) {
+    last = startProcess('openbox', ['--sm-disable'], { env });
+    try {
+      await waitFor(
+        'the window manager',
+        async () => {
+          const out = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env);
+          return out.includes('window id') ? true : undefined;
+        },
+        WM_WAIT_MS,
+      );
+      return last;
+    } catch (error) {
+      await last.stop();
+      if (attempt === WM_ATTEMPTS) throw new Error(`${String(error)}; openbox said: ${last.output()}`);
+    }
+  }
+  throw new Error('unreachable');
 }
 
 async function startXvfb(): Promise<{ server: Started; display: string }> {
