@@ -16,16 +16,8 @@
 namespace tavrel::testing {
 namespace {
 
-class UpdateOverHttp : public ::testing::TestWithParam<SignatureAlgorithm> {
+class UpdateOverHttp : public TwoKeySuite {
 protected:
-    static void SetUpTestSuite() {
-        key_ = new MinisignKey();
-        other_key_ = new MinisignKey();
-    }
-    static void TearDownTestSuite() {
-        delete key_;
-        delete other_key_;
-    }
 
     void SetUp() override {
         config_ = UpdateConfig{server_.url(kManifestPath), key_->public_key_base64(), "0.2.1", "linux-x86_64"};
@@ -42,8 +34,6 @@ protected:
 
     std::string error_line() const { return errors_.str(); }
 
-    static MinisignKey* key_;
-    static MinisignKey* other_key_;
     const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF Tavrel 0.3.0 \x00\x01\x02\xff");
     LoopbackServer server_;
     UpdateConfig config_;
@@ -53,8 +43,6 @@ protected:
     RecordingNotifier notifier_;
     std::ostringstream errors_;
 };
-MinisignKey* UpdateOverHttp::key_ = nullptr;
-MinisignKey* UpdateOverHttp::other_key_ = nullptr;
 
 TEST_P(UpdateOverHttp, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
     offer("0.3.0", installer_, key_->sign(installer_, GetParam()));

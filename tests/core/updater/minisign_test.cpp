@@ -7,22 +7,10 @@
 namespace tavrel::testing {
 namespace {
 
-class MinisignVerify : public ::testing::TestWithParam<SignatureAlgorithm> {
+class MinisignVerify : public TwoKeySuite {
 protected:
-    static void SetUpTestSuite() {
-        key_ = new MinisignKey();
-        other_key_ = new MinisignKey();
-    }
-    static void TearDownTestSuite() {
-        delete key_;
-        delete other_key_;
-    }
-    static MinisignKey* key_;
-    static MinisignKey* other_key_;
     const std::vector<uint8_t> installer_ = bytes_of("MZ pretend installer \x01\x02\x03");
 };
-MinisignKey* MinisignVerify::key_ = nullptr;
-MinisignKey* MinisignVerify::other_key_ = nullptr;
 
 TEST_P(MinisignVerify, AcceptsTheSignedBytes) {
     auto status = verify_minisign(installer_, key_->sign(installer_, GetParam()), key_->public_key_base64());

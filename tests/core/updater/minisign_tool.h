@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace tavrel::testing {
 
 // A directory under the system temp dir, removed with the object.
@@ -51,6 +53,22 @@ private:
     TempDir dir_;
     std::filesystem::path public_file_;
     std::filesystem::path secret_file_;
+};
+
+// A suite run once per signature algorithm, with two keys made once for the
+// whole suite (making a key runs the minisign tool).
+class TwoKeySuite : public ::testing::TestWithParam<SignatureAlgorithm> {
+protected:
+    static void SetUpTestSuite() {
+        key_ = new MinisignKey();
+        other_key_ = new MinisignKey();
+    }
+    static void TearDownTestSuite() {
+        delete key_;
+        delete other_key_;
+    }
+    static inline MinisignKey* key_ = nullptr;
+    static inline MinisignKey* other_key_ = nullptr;
 };
 
 }  // namespace tavrel::testing
