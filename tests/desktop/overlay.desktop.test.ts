@@ -64,9 +64,13 @@ describe('the overlay over a running game', () => {
     const gameBefore = await gameWindow();
     expect(await activeWindow(app.env)).toBe(gameBefore.id);
     expect(await invoke(main, 'overlay_pin', PIN)).toEqual({ ok: true, value: null });
+    let seen = '';
     const placed = await waitFor('the overlay inside the game', async () => {
-      const overlay = await overlayWindow();
-      return overlay.viewable && inside(overlay, await gameWindow()) ? overlay : undefined;
+      const [overlay, game] = [await overlayWindow(), await gameWindow()];
+      seen = `overlay ${JSON.stringify(overlay)} game ${JSON.stringify(game)}`;
+      return overlay.viewable && inside(overlay, game) ? overlay : undefined;
+    }).catch((error: Error) => {
+      throw new Error(`${error.message}; last seen ${seen}`);
     });
     expect(placed.height).toBeLessThanOrEqual(500);
     expect(await activeWindow(app.env)).toBe(gameBefore.id);

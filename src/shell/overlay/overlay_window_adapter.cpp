@@ -57,11 +57,15 @@ void OverlayWindowAdapter::set_click_through(bool on) {
     with_window([on](WebWindow& window) { window.set_click_through(on); });
 }
 
+// The overlay is frameless, so its outer and client geometry agree. Qt's
+// frame geometry adds the frame margins it last read from the window
+// manager, which are stale (a 1 x 1 frame) while a window manager is still
+// reparenting a freshly mapped window: client geometry is the reliable one.
 std::optional<Point> OverlayWindowAdapter::outer_position() {
     std::optional<Point> position;
     with_window([&](WebWindow& window) {
         const qreal ratio = pixel_ratio(window);
-        const QPoint origin = window.frameGeometry().topLeft();
+        const QPoint origin = window.geometry().topLeft();
         position = Point{static_cast<int32_t>(to_physical(origin.x(), ratio)),
                          static_cast<int32_t>(to_physical(origin.y(), ratio))};
     });
@@ -72,7 +76,7 @@ std::optional<Size> OverlayWindowAdapter::outer_size() {
     std::optional<Size> size;
     with_window([&](WebWindow& window) {
         const qreal ratio = pixel_ratio(window);
-        const QSize outer = window.frameGeometry().size();
+        const QSize outer = window.geometry().size();
         size = Size{static_cast<uint32_t>(to_physical(outer.width(), ratio)),
                     static_cast<uint32_t>(to_physical(outer.height(), ratio))};
     });
@@ -82,7 +86,7 @@ std::optional<Size> OverlayWindowAdapter::outer_size() {
 void OverlayWindowAdapter::set_position(Point position) {
     with_window([position](WebWindow& window) {
         const qreal ratio = pixel_ratio(window);
-        window.move(to_logical(position.x, ratio), to_logical(position.y, ratio));
+        window.setGeometry(QRect(QPoint(to_logical(position.x, ratio), to_logical(position.y, ratio)), window.size()));
     });
 }
 
