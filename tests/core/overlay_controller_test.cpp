@@ -28,6 +28,16 @@ TEST_F(OverlayStateTest, StatusRightAfterStartCarriesTheStoredPin) {
     EXPECT_EQ(store.setting_reads, 1) << "the stored pin is read once per run";
 }
 
+TEST_F(OverlayStateTest, StoredPinBringsBackItsGamePlaceOnce) {
+    store.settings["pin"] = R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":true})";
+    store.overlay_rows["g1"] = geometry_row(10, 20, 300u, 400u);
+
+    (void)overlay.build_overlay_status();
+    (void)overlay.build_overlay_status();
+    EXPECT_EQ(window.moves, (std::vector<Point>{{10, 20}}));
+    EXPECT_EQ(window.resizes, (std::vector<Size>{{300, 400}}));
+}
+
 TEST_F(OverlayStateTest, UnreadableStoredPinMeansNoPin) {
     for (const char* text : {R"({"gameId":"g1","folderId":"f1"})", R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":"yes"})",
                              "not json", "[]"}) {

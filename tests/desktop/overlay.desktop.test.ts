@@ -1,9 +1,10 @@
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invoke, invokeValue, startApp, type RunningApp } from './harness/app';
+import { REPO_ROOT, invoke, invokeValue, makeUserDirs, startApp, type RunningApp, type UserDirs } from './harness/app';
+import { startDesktop, type Desktop } from './harness/display';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
-import { activeWindow, describeWindow, windowTitled, type X11Window } from './harness/x11';
+import { activeWindow, describeWindow, popupMenu, trayIcon, windowTitled, type X11Window } from './harness/x11';
 
 // A tied pin over a real X11 "game" window: the overlay shows inside the
 // game's client area without taking focus, follows the game when it moves,
@@ -32,6 +33,8 @@ function inside(inner: X11Window, outer: X11Window): boolean {
 }
 
 describe('the overlay over a running game', () => {
+  let desktop: Desktop;
+  let user: UserDirs;
   let app: RunningApp;
   let main: Page;
   let game: Started | undefined;
@@ -42,8 +45,13 @@ describe('the overlay over a running game', () => {
   const overlayWindow = () => windowTitled(app.env, 'Tavrel Overlay');
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
+  const waitForDetection = () =>
+    waitFor('the watcher to detect the game', async () => ((await status()).detected?.gameId === GAME_ID ? true : undefined));
+
   beforeAll(async () => {
-    app = await startApp();
+    desktop = await startDesktop();
+    user = makeUserDirs();
+    app = await startApp({ desktop, user });
     main = await app.mainPage();
     const games = [{ id: GAME_ID, name: 'Test Game', processes: ['tavrel_test_game'] }];
     expect(await invoke(main, 'sync_games', { games })).toEqual({ ok: true, value: null });
@@ -51,13 +59,13 @@ describe('the overlay over a running game', () => {
     gameId = await waitFor('the game window', async () => /^window (\d+)$/m.exec(game?.output() ?? '')?.[1]);
     const shown = await waitFor('the game window mapped', async () => ((await gameWindow()).viewable ? gameWindow() : undefined));
     await run('xdotool', ['windowactivate', '--sync', shown.id], app.env);
-    await waitFor('the watcher to detect the game', async () =>
-      (await status()).detected?.gameId === GAME_ID ? true : undefined,
-    );
+    await waitForDetection();
   });
   afterAll(async () => {
     await game?.stop();
     await app?.stop();
+    await desktop?.stop();
+    user?.remove();
   });
 
   it('shows a tied pin inside the game without taking the focus', async () => {
@@ -82,6 +90,7 @@ describe('the overlay over a running game', () => {
     const overlayBefore = await overlayWindow();
     // The window manager places the frame, so the client may land a few
     // pixels off the asked-for spot: the overlay must follow the real move.
+    const movedAt = Date.now();
     await run('xdotool', ['windowmove', '--relative', gameBefore.id, '100', '0'], app.env);
     const gameAfter = await waitFor('the game to move', async () => {
       const moved = await gameWindow();
@@ -94,6 +103,8 @@ describe('the overlay over a running game', () => {
       const overlay = await overlayWindow();
       return overlay.x === overlayBefore.x + dx && overlay.y === overlayBefore.y + dy ? overlay : undefined;
     });
+    // Measured, not asserted: one follow tick is 150 ms.
+    console.log(`tavrel: overlay followed the game's move within ${Date.now() - movedAt} ms`);
     expect(inside(moved, gameAfter)).toBe(true);
   });
 
@@ -111,5 +122,38 @@ describe('the overlay over a running game', () => {
     });
     expect(click).toEqual({ x: centreX - gameAt.x, y: centreY - gameAt.y });
     expect((await overlayWindow()).viewable).toBe(true);
+  });
+
+  it('keeps the overlay place for the game after "Quit Tavrel" in the tray and a new start', async () => {
+    expect(await invoke(main, 'overlay_set_locked', { locked: false })).toEqual({ ok: true, value: null });
+    const game = await gameWindow();
+    const before = await overlayWindow();
+    // Still inside the game's client area, so the follow tick leaves it there.
+    const target = { x: game.x + game.width - before.width - 30, y: before.y };
+    await run('xdotool', ['windowmove', before.id, String(target.x), String(target.y)], app.env);
+    const moved = await waitFor('the overlay at its new place', async () => {
+      const overlay = await overlayWindow();
+      return overlay.x !== before.x ? overlay : undefined;
+    });
+
+    const icon = await waitFor('the tray icon', () => trayIcon(app.env));
+    await run('xdotool', ['mousemove', '--sync', String(icon.x + 4), String(icon.y + 4), 'click', '3'], app.env);
+    const menu = await waitFor('the tray menu', () => popupMenu(app.env));
+    // "Quit Tavrel" is the menu's last item.
+    const quitAt = [menu.x + Math.floor(menu.width / 2), menu.y + menu.height - 12].map(String);
+    await run('xdotool', ['mousemove', '--sync', ...quitAt, 'click', '1'], app.env);
+    expect(await app.process.exited).toBe(0);
+
+    app = await startApp({ desktop, user });
+    main = await app.mainPage();
+    // The pin outlived the restart; showing the overlay puts it where it was.
+    await waitForDetection();
+    await run('xdotool', ['windowactivate', '--sync', game.id], app.env);
+    expect(await invoke(main, 'overlay_set_visible', { visible: true })).toEqual({ ok: true, value: null });
+    const restored = await waitFor('the overlay shown again', async () => {
+      const overlay = await overlayWindow();
+      return overlay.viewable ? overlay : undefined;
+    });
+    expect([restored.x, restored.y, restored.width, restored.height]).toEqual([moved.x, moved.y, moved.width, moved.height]);
   });
 });

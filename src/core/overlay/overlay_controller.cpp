@@ -35,11 +35,15 @@ void OverlayController::ensure_pin_loaded() {
     if (with_runtime([](OverlayRuntime& r) { return r.pin_loaded; })) return;
     std::optional<Pin> stored;
     if (auto text = store_.read_setting(PIN_SETTING_KEY); text.ok() && text.value()) stored = parse_pin(*text.value());
-    with_runtime([&](OverlayRuntime& r) {
-        if (r.pin_loaded) return;  // another thread loaded it meanwhile
+    const bool loaded_here = with_runtime([&](OverlayRuntime& r) {
+        if (r.pin_loaded) return false;  // another thread loaded it meanwhile
         r.pin = stored;
         r.pin_loaded = true;
+        return true;
     });
+    // The overlay window starts at its default place each run: a pin that
+    // outlived a restart brings back its game's remembered place and size.
+    if (loaded_here && stored) apply_saved_geometry(stored->game_id);
 }
 
 Status OverlayController::save_pin(const std::optional<Pin>& pin) {

@@ -71,3 +71,30 @@ export async function workArea(env: NodeJS.ProcessEnv): Promise<{ x: number; y: 
 export async function activeWindow(env: NodeJS.ProcessEnv): Promise<string> {
   return (await run('xdotool', ['getactivewindow'], env)).trim();
 }
+
+/** The app's viewable windows of WM_CLASS instance "tavrel", titled or not. */
+async function appWindows(env: NodeJS.ProcessEnv): Promise<X11Window[]> {
+  let ids: string[];
+  try {
+    ids = (await run('xdotool', ['search', '--onlyvisible', '--classname', '^tavrel$'], env)).split('\n').filter(Boolean);
+  } catch {
+    return []; // nothing matches
+  }
+  const windows = await Promise.all(ids.map((id) => describeWindow(env, id)));
+  return windows.filter((window) => window.viewable);
+}
+
+/** The app's icon in the panel's tray: its only small window. */
+export async function trayIcon(env: NodeJS.ProcessEnv): Promise<X11Window | undefined> {
+  return (await appWindows(env)).find((window) => window.width <= 64 && window.height <= 64);
+}
+
+/** An open popup menu of the app (the tray's menu): an untitled window larger than the icon. */
+export async function popupMenu(env: NodeJS.ProcessEnv): Promise<X11Window | undefined> {
+  for (const window of await appWindows(env)) {
+    if (window.width <= 64 || window.height <= 64) continue;
+    const name = await run('xprop', ['-id', window.id, 'WM_NAME'], env);
+    if (/=\s*(""\s*)?$/m.test(name)) return window; // xprop prints an empty name as nothing
+  }
+  return undefined;
+}
