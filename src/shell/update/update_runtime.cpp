@@ -2,17 +2,9 @@
 
 #include <iostream>
 
-#include "update_build_config.h"
 #include "updater/manifest.h"
 
 namespace tavrel {
-
-std::optional<UpdateConfig> built_in_update_config() {
-    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, TAVREL_VERSION,
-                        std::string(current_platform_key())};
-    if (config.endpoint.empty()) return std::nullopt;
-    return config;
-}
 
 void StoppableClock::sleep_for(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);

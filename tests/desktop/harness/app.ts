@@ -42,6 +42,8 @@ export interface StartOptions {
   desktop?: Desktop;
   /** Extra environment for the app. */
   env?: NodeJS.ProcessEnv;
+  /** Another build of the app (the default build's otherwise). */
+  binary?: string;
 }
 
 /** Arguments and answer of one host command as a page sees them. */
@@ -86,6 +88,7 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
   const ownUser = !options.user;
   const desktop = options.desktop ?? (await startDesktop());
   const user = options.user ?? makeUserDirs();
+  const binary = options.binary ?? tavrelBinary();
   let app: Started | undefined;
   let proxy: CdpProxy | undefined;
   let browser: Browser | undefined;
@@ -100,7 +103,7 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
     const debugPort = await freePort();
     const env = appEnv(desktop, user, options.env);
     const spawnedAt = Date.now();
-    app = startProcess(tavrelBinary(), [], {
+    app = startProcess(binary, [], {
       env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
     });
     const started = app;
@@ -131,7 +134,7 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
       overlayPage: () => pageAt('overlay/'),
       invoke,
       async startAgain() {
-        const second = startProcess(tavrelBinary(), [], { env });
+        const second = startProcess(binary, [], { env });
         const code = await second.exited;
         return { code, output: second.output() };
       },
