@@ -52,12 +52,18 @@ export function AddGameDialog(props: { games: readonly ListedGame[]; onChoose: (
 }
 
 export function GameOptionsMenu({ game, onRemove }: { game: GameRecord; onRemove: () => void }) {
+  const [open, setOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
   return (
     <>
-      <button type="button" aria-label="Game options" onClick={() => setConfirming(true)}>
+      <button type="button" aria-label="Game options" onClick={() => setOpen(true)}>
         ⋯
       </button>
+      {open ? (
+        <button type="button" role="menuitem" onClick={() => setConfirming(true)}>
+          Remove game…
+        </button>
+      ) : null}
       {confirming ? (
         <Modal title={`Remove ${game.name}?`} onClose={() => setConfirming(false)}>
           <button type="button" onClick={onRemove}>
