@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useAuth } from '../../data/auth';
-import { addGame, type GamePick } from '../../data/gameOps';
+import type { GamePick } from '../../data/gameOps';
 import { useFolder, useFolders, useGames, useNotes } from '../../data/hooks';
 import { isLive } from '../../data/listOrder';
 import type { LocalCache } from '../../data/localCache';
@@ -9,7 +9,10 @@ import type { Navigate } from './useSelection';
 import { FolderDrawer, type DrawerTab } from './FolderDrawer';
 import { FoldersColumn } from './FoldersColumn';
 import { columnsFor } from './layout';
-import { AddGameDialog, GameRail, useHostGameSync } from './library';
+import { addChosenGame } from '../library/addChosenGame';
+import { AddGameDialog } from '../library/AddGameDialog';
+import { GameRail } from '../library/GameRail';
+import { useHostGameSync } from '../library/useHostGameSync';
 import { NoteColumn } from './NoteColumn';
 import { NotesColumn } from './NotesColumn';
 import { LAST_GAME_KEY, repairSelection, viewOf, type Selection } from './selection';
@@ -87,7 +90,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
 
   const chooseGame = useCallback(
     async (pick: GamePick) => {
-      const game = await addGame(db, pick);
+      const game = await addChosenGame(db, pick);
       setAdding(false);
       navigate({ g: game.id, f: null, n: null });
     },

@@ -7,7 +7,7 @@ import type { LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
 import { Modal } from '../frame/Modal';
 import { FOLDER_ICONS, folderIcon } from './folderIcons';
-import { GameDetectionPanel } from './library';
+import { GameDetectionPanel } from '../library/GameDetectionPanel';
 
 export type DrawerTab = 'general' | 'members' | 'overlay';
 
@@ -209,7 +209,7 @@ function OverlayTab({ game }: { game: GameRecord | undefined }) {
     <>
       {inHost() && game ? (
         <>
-          <GameDetectionPanel gameId={game.id} gameName={game.name} />
+          <GameDetectionPanel game={game} />
           <div className="ws-drawer-section ws-box">
             <div className="ws-box-title">Overlay</div>
             <p className="muted">

@@ -1,12 +1,12 @@
 import { useState, type FormEvent, type KeyboardEvent } from 'react';
 import { createFolder, DEFAULT_FOLDER_NAME, FOLDER_NAME_MAX } from '../../data/folderOps';
-import { removeGame } from '../../data/gameOps';
 import { currentUserId, type LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
 import { EmptyState } from './EmptyState';
 import { folderIcon } from './folderIcons';
 import { Icon } from './icons';
-import { GameBadge, GameOptionsMenu } from './library';
+import { GameBadge } from '../library/GameBadge';
+import { GameOptionsMenu } from '../library/GameOptionsMenu';
 import type { Selection } from './selection';
 import { SyncFooter } from './SyncFooter';
 import type { Navigate } from './useSelection';
@@ -52,13 +52,7 @@ export function FoldersColumn(props: FoldersColumnProps) {
       <>
         <div className="ws-column-header">
           <h2 className="ws-game-name">{game.name}</h2>
-          <GameOptionsMenu
-            game={game}
-            onRemove={() => {
-              void removeGame(db, game.id);
-              navigate({ g: null, f: null, n: null });
-            }}
-          />
+          <GameOptionsMenu game={game} db={db} onRemoved={() => navigate({ g: null, f: null, n: null })} />
         </div>
         <div className="ws-scroll">
           {folders.length > 0 ? (
