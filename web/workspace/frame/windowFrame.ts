@@ -18,5 +18,5 @@ export function markTitleBarWindow(root: HTMLElement = document.documentElement)
 export function allowsContextMenu(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
   if (target.closest('input, textarea')) return true;
-  return target instanceof HTMLElement && target.isContentEditable;
+  return target instanceof HTMLElement && target.isContentEditable === true;
 }

@@ -3,7 +3,7 @@ import { createFolder, DEFAULT_FOLDER_NAME, FOLDER_NAME_MAX } from '../../data/f
 import { currentUserId, type LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
 import { EmptyState } from './EmptyState';
-import { folderIcon } from './folderIcons';
+import { folderIcon, isSharedWithMe } from './folderIcons';
 import { Icon } from './icons';
 import { GameBadge } from '../library/GameBadge';
 import { GameOptionsMenu } from '../library/GameOptionsMenu';
@@ -21,11 +21,6 @@ interface FoldersColumnProps {
   navigate: Navigate;
   onAddGame: () => void;
   onOpenDrawer: (folderId: string) => void;
-}
-
-/** A folder shown with the people icon: someone else's, or shared with a lesser role. */
-export function isSharedWithMe(folder: FolderRecord, userId: string | null): boolean {
-  return folder.role !== 'admin' || (folder.ownerId !== null && folder.ownerId !== userId);
 }
 
 export function FoldersColumn(props: FoldersColumnProps) {
