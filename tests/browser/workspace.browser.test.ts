@@ -262,6 +262,51 @@ describe('notes workspace', () => {
     expect(await page.getByRole('tab', { name: 'Overlay' }).getAttribute('aria-selected')).toBe('true');
   });
 
+  it('gives a viewer a read-only note without "New note" or delete', async () => {
+    const page = await visitWithFolder();
+    await newNote(page);
+    await page.locator('.tavrel-prose').click();
+    await page.keyboard.type('Hold A long');
+    await page.locator('.ws-note-line', { hasText: 'Hold A long' }).waitFor();
+    // The sync engine would bring this role down from a shared folder.
+    await page.evaluate(
+      () =>
+        new Promise<void>((done, fail) => {
+          const open = indexedDB.open('tavrel-guest');
+          open.onsuccess = () => {
+            const store = open.result.transaction('folders', 'readwrite').objectStore('folders');
+            const cursor = store.openCursor();
+            cursor.onsuccess = () => {
+              if (!cursor.result) return;
+              cursor.result.update({ ...cursor.result.value, role: 'viewer', ownerId: 'someone-else' });
+              cursor.result.continue();
+            };
+            store.transaction.oncomplete = () => {
+              open.result.close();
+              done();
+            };
+            store.transaction.onerror = () => fail(store.transaction.error);
+          };
+        }),
+    );
+    await page.reload();
+    await page.getByText('View only · edited', { exact: false }).waitFor();
+    expect(await page.getByRole('button', { name: 'New note' }).count()).toBe(0);
+    expect(await page.getByRole('button', { name: 'Delete note' }).count()).toBe(0);
+    expect(await page.getByTitle('You can view this folder').textContent()).toBe('Viewer');
+    expect(await page.getByLabel('Note title').getAttribute('readonly')).not.toBeNull();
+    await page.locator('.tavrel-prose', { hasText: 'Hold A long' }).waitFor();
+    expect(await page.locator('.tavrel-prose').getAttribute('contenteditable')).toBe('false');
+    expect(await page.getByRole('img', { name: 'Shared with you' }).count()).toBe(1);
+
+    await page.getByRole('button', { name: 'Settings for Raid prep' }).click();
+    await page
+      .getByRole('dialog')
+      .getByText('Shared with you as Viewer. Only folder admins can rename or delete it.')
+      .waitFor();
+    expect(await page.getByRole('dialog').getByLabel('Folder name').count()).toBe(0);
+  });
+
   it('names the guest in the account menu', async () => {
     const page = await visit();
     await page.getByRole('button', { name: 'Account' }).click();
