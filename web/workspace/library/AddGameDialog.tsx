@@ -75,19 +75,21 @@ export function AddGameDialog({ games, onChoose, onClose, cloud: givenCloud }: A
   return (
     <Modal title="Add a game" onClose={close}>
       <div className="add-game">
-        <label className="add-game-search">
-          <SearchIcon />
-          <input
-            className="input"
-            type="text"
-            value={value}
-            onChange={(event) => setValue(event.target.value)}
-            placeholder="Search games, or type any name…"
-            aria-label="Search games"
-            autoComplete="off"
-            spellCheck={false}
-          />
-        </label>
+        <div className="add-game-search">
+          <label className="add-game-field">
+            <SearchIcon />
+            <input
+              className="input"
+              type="text"
+              value={value}
+              onChange={(event) => setValue(event.target.value)}
+              placeholder="Search games, or type any name…"
+              aria-label="Search games"
+              autoComplete="off"
+              spellCheck={false}
+            />
+          </label>
+        </div>
 
         {view.popular ? (
           <section aria-labelledby="add-game-popular">
