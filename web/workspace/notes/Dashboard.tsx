@@ -8,6 +8,7 @@ import type { FolderRecord, GameRecord } from '../../data/records';
 import type { Navigate } from './useSelection';
 import { FolderDrawer, type DrawerTab } from './FolderDrawer';
 import { FoldersColumn } from './FoldersColumn';
+import { GuestImportPrompt } from './GuestImportPrompt';
 import { columnsFor } from './layout';
 import { addChosenGame } from '../library/addChosenGame';
 import { AddGameDialog } from '../library/AddGameDialog';
@@ -154,6 +155,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
       {adding ? (
         <AddGameDialog games={games} onChoose={(pick) => void chooseGame(pick)} onClose={() => setAdding(false)} />
       ) : null}
+      {signedIn ? <GuestImportPrompt db={db} /> : null}
       {drawerFolder ? (
         <FolderDrawer
           db={db}
