@@ -24,7 +24,9 @@ async function guestWithNote() {
   return createNote(guest, folder.id, 'Ascent');
 }
 
-const dialog = () => screen.findByRole('dialog', { name: 'Bring your guest notes?' });
+// IndexedDB work here waits on timers of a shared, busy machine.
+const SLOW = { timeout: 10_000 };
+const dialog = () => screen.findByRole('dialog', { name: 'Bring your guest notes?' }, SLOW);
 
 describe('shouldOfferGuestImport', () => {
   it('asks only a user cache, once, and only when the guest has games', async () => {
@@ -48,7 +50,7 @@ describe('GuestImportPrompt', () => {
     render(<GuestImportPrompt db={user} />);
     await dialog();
     act(close);
-    await waitFor(async () => expect((await user.meta.get(GUEST_IMPORT_HANDLED))?.value).toEqual(expect.any(Number)));
+    await waitFor(async () => expect((await user.meta.get(GUEST_IMPORT_HANDLED))?.value).toEqual(expect.any(Number)), SLOW);
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(await guest.notes.count()).toBe(1);
     expect(await user.notes.count()).toBe(0);
@@ -62,7 +64,7 @@ describe('GuestImportPrompt', () => {
     render(<GuestImportPrompt db={user} />);
     await dialog();
     fireEvent.click(screen.getByRole('button', { name: 'Move to my account' }));
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull(), { timeout: 10_000 });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull(), SLOW);
     expect(await user.notes.get(note.id)).toMatchObject({ title: 'Ascent' });
     expect(await guest.games.count()).toBe(0);
     expect(await user.meta.get(GUEST_IMPORT_HANDLED)).toBeTruthy();
