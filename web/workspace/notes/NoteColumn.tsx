@@ -1,5 +1,10 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useAuth } from '../../data/auth';
+import { cloudClient } from '../../data/cloudClient';
+import { colorFor } from '../../data/colors';
 import { useNote } from '../../data/hooks';
+import { getDeviceId } from '../../data/ids';
+import type { LiveContext } from '../../data/noteDoc';
 import type { LocalCache } from '../../data/localCache';
 import { deleteNote, NOTE_TITLE_MAX, setNoteBody, updateNote } from '../../data/noteOps';
 import type { FolderRecord, NoteRecord } from '../../data/records';
@@ -81,11 +86,24 @@ interface OpenNoteProps {
   navigate: Navigate;
 }
 
+/** Live editing with others needs a signed-in user and the cloud service; a guest edits alone. */
+function useLiveContext(canEdit: boolean): LiveContext | null {
+  const auth = useAuth();
+  const userId = auth.status === 'signed-in' ? (auth.session?.user.id ?? null) : null;
+  const name = auth.profile?.displayName || 'Player';
+  return useMemo(() => {
+    const sb = userId ? cloudClient() : null;
+    if (!sb || !userId) return null;
+    return { sb, userId, clientId: getDeviceId(), name, color: colorFor(userId), canEdit };
+  }, [userId, name, canEdit]);
+}
+
 function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }: OpenNoteProps) {
   const note = useNote(db, noteId);
   const [peers, setPeers] = useState<Peer[]>([]);
   const onText = useCallback((id: string, text: string) => void setNoteBody(db, id, text), [db]);
   const backToNotes = () => navigate({ g: gameId, f: folderId, n: null });
+  const live = useLiveContext(folder?.role !== 'viewer');
 
   if (note === undefined) return null;
   if (note === null) {
@@ -144,7 +162,7 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
           noteId={note.id}
           editable={editable}
           seedText={note.body}
-          live={null}
+          live={live}
           onText={onText}
           onPeers={setPeers}
         />
