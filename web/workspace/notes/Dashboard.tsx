@@ -5,19 +5,19 @@ import { useFolder, useFolders, useGames, useNotes } from '../../data/hooks';
 import { isLive } from '../../data/listOrder';
 import type { LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
-import type { Navigate } from './useSelection';
-import { FolderDrawer, type DrawerTab } from './FolderDrawer';
-import { FoldersColumn } from './FoldersColumn';
-import { GuestImportPrompt } from './GuestImportPrompt';
-import { columnsFor } from './layout';
 import { addChosenGame } from '../library/addChosenGame';
 import { AddGameDialog } from '../library/AddGameDialog';
 import { GameRail } from '../library/GameRail';
 import { useHostGameSync } from '../library/useHostGameSync';
+import { FolderDrawer, type DrawerTab } from './FolderDrawer';
+import { FoldersColumn } from './FoldersColumn';
+import { GuestImportPrompt } from './GuestImportPrompt';
+import { columnsFor } from './layout';
 import { NoteColumn } from './NoteColumn';
 import { NotesColumn } from './NotesColumn';
 import { LAST_GAME_KEY, repairSelection, viewOf, type Selection } from './selection';
-import { useSelection } from './useSelection';
+import { useSelection, type Navigate } from './useSelection';
+import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
 
@@ -62,23 +62,13 @@ function useMfaRedirect(status: string): void {
   }, [status]);
 }
 
-/** The time for relative times, redrawn every 30 s. */
-function useMinuteClock(): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = window.setInterval(() => setNow(Date.now()), 30_000);
-    return () => window.clearInterval(timer);
-  }, []);
-  return now;
-}
-
 function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
   const [selection, navigate] = useSelection();
   const [adding, setAdding] = useState(false);
   const [drawerFolderId, setDrawerFolderId] = useState<string | null>(null);
   const [drawerTab, setDrawerTab] = useState<DrawerTab>('general');
   const width = useWidth();
-  const now = useMinuteClock();
+  const now = useNow();
 
   const games = useGames(db);
   const folders = useFolders(db, selection.g);

@@ -4,6 +4,7 @@ import { currentSyncEngine, subscribeSyncEngine, type SyncEngineHandle } from '.
 import { AccountMenu } from '../account/AccountMenu';
 import { Icon, type IconName } from './icons';
 import { syncLine, type SyncState, type SyncTone } from './syncLine';
+import { useNow } from './useNow';
 
 /** Engines that publish their state; the footer reads it when offered. */
 interface ObservableEngine extends SyncEngineHandle {
@@ -22,16 +23,6 @@ function useSyncState(engine: ObservableEngine | null): SyncState | null {
   return state;
 }
 
-/** Redraws every 30 s so that relative times stay current. */
-function useTick(): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = window.setInterval(() => setNow(Date.now()), 30_000);
-    return () => window.clearInterval(timer);
-  }, []);
-  return now;
-}
-
 const TONE_ICONS: Partial<Record<SyncTone, IconName>> = {
   offline: 'cloudOff',
   error: 'alert',
@@ -44,7 +35,7 @@ export function SyncFooter() {
   const auth = useAuth();
   const engine = useSyncExternalStore(subscribeSyncEngine, currentSyncEngine) as ObservableEngine | null;
   const engineState = useSyncState(engine);
-  const now = useTick();
+  const now = useNow();
   const signedIn = auth.status === 'signed-in';
   const line = syncLine(signedIn ? (engineState ?? IDLE) : null, now);
   const icon = TONE_ICONS[line.tone];
