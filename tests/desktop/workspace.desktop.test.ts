@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { invokeValue, startApp, type RunningApp } from './harness/app';
-import { waitFor } from './harness/processes';
+import { run, waitFor } from './harness/processes';
 import { describeWindow, netWmState, windowTitled, type X11Window } from './harness/x11';
 
 // The main window's own title bar on the real app: its three buttons drive the
@@ -52,6 +52,26 @@ describe('the main window title bar', () => {
     await main.getByRole('button', { name: 'Maximize' }).waitFor();
     const restored = await describeWindow(app.env, window.id);
     expect([restored.width, restored.height]).toEqual([window.width, window.height]);
+  });
+
+  it('moves the window when its title bar is dragged', async () => {
+    const before = await describeWindow(app.env, window.id);
+    // A press in the bar's empty part, away from the title text and the buttons.
+    const [x, y] = [before.x + 200, before.y + 16];
+    await run('xdotool', ['mousemove', '--sync', String(x), String(y), 'mousedown', '1'], app.env);
+    try {
+      for (const step of [20, 60, 120]) {
+        await run('xdotool', ['mousemove', '--sync', String(x + step), String(y + step / 2)], app.env);
+      }
+    } finally {
+      await run('xdotool', ['mouseup', '1'], app.env);
+    }
+    const moved = await waitFor('the window moved', async () => {
+      const now = await describeWindow(app.env, window.id);
+      return now.x !== before.x || now.y !== before.y ? now : undefined;
+    });
+    expect(moved.x - before.x).toBeGreaterThan(0);
+    expect([moved.width, moved.height]).toEqual([before.width, before.height]);
   });
 
   it('minimises, and the host brings the window back', async () => {
