@@ -149,6 +149,14 @@ describe('notes workspace', () => {
     await expect.poll(() => noteTitles(page)).toEqual(['Boss route']);
     await filter.fill('zzz');
     await page.getByText('No notes match “zzz”.').waitFor();
+
+    // Another folder starts unfiltered.
+    await page.getByRole('button', { name: 'New folder' }).click();
+    await page.getByRole('button', { name: 'Create' }).click();
+    await page.getByRole('heading', { name: 'This folder is empty' }).waitFor();
+    await page.getByRole('button', { name: 'Raid prep', exact: true }).click();
+    await expect.poll(() => noteTitles(page)).toHaveLength(4);
+    expect(await page.getByLabel('Filter notes').inputValue()).toBe('');
   });
 
   it('shows an emptied title as the placeholder and stores "Untitled"', async () => {

@@ -118,6 +118,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
       ) : null}
       {columns.notes && game ? (
         <NotesColumn
+          key={selection.f ?? ''}
           db={db}
           gameId={game.id}
           hasFolders={(folders?.length ?? 0) > 0}
