@@ -133,6 +133,13 @@ describe('notes workspace', () => {
     expect(await page.locator('.ws-note-row .ws-note-line').textContent()).toBe('Empty note');
     const notes = await storedRows(page, 'notes');
     expect(notes.map((note) => [note.id, note.folderId, note.title])).toEqual([[n, f, 'Untitled']]);
+
+    // Each choice was its own history entry.
+    await page.goBack();
+    await expect.poll(() => new URL(page.url()).search).toBe(`?g=${g}&f=${f}`);
+    await page.getByRole('heading', { name: 'Pick a note' }).waitFor();
+    await page.goForward();
+    await page.getByLabel('Note title').waitFor();
   });
 
   it('offers the filter from the fourth note on and filters by title and body', async () => {
