@@ -11,14 +11,26 @@ const PIXEL =
 let site: PageSite;
 let pageCount = 0;
 
-/** A fresh page on its own empty cache, after the given local storage is in place. */
-async function openPage(query = '', storage: Record<string, unknown> = {}): Promise<Page> {
+interface PageSetup {
+  query?: string;
+  /** Local storage entries, written as JSON before the page loads. */
+  storage?: Record<string, unknown>;
+  /** The fake host's starting state (see the page). */
+  host?: Window['libraryHostInit'];
+}
+
+/** A fresh page on its own empty cache, with its local storage and fake host in place first. */
+async function openPage({ query = '', storage = {}, host = {} }: PageSetup = {}): Promise<Page> {
   const page = await site.browser.context.newPage();
   const db = `tavrel-test-${++pageCount}`;
-  await page.addInitScript((entries) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, JSON.stringify(value));
-  }, storage);
+  await page.addInitScript(
+    ({ entries, hostInit }) => {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, JSON.stringify(value));
+      window.libraryHostInit = hostInit;
+    },
+    { entries: storage, hostInit: host },
+  );
   await page.goto(`${site.origin}/?db=${db}${query ? `&${query}` : ''}`);
   await page.waitForFunction(() => window.library !== undefined);
   return page;
@@ -99,13 +111,15 @@ describe('the add-game dialog over a real cache', () => {
   });
 
   it('shows the remembered popular games without non-game categories and adds catalogue games by name', async () => {
-    const page = await openPage('', {
-      'tavrel.twitchGames': [
+    const page = await openPage({
+      storage: {
+        'tavrel.twitchGames': [
         { id: '509658', name: 'Just Chatting', boxArt: PIXEL },
         { id: '32399', name: 'Counter-Strike 2', boxArt: 'https://art.invalid/32399-52x72.jpg' },
         { id: '516575', name: 'VALORANT', boxArt: PIXEL },
-        { id: '1', name: 'Outer Wilds', boxArt: PIXEL },
-      ],
+          { id: '1', name: 'Outer Wilds', boxArt: PIXEL },
+        ],
+      },
     });
     await openDialog(page);
     const popular = dialog(page).getByRole('region', { name: 'Popular on Twitch' });
@@ -178,8 +192,10 @@ describe('the game rail and its badges', () => {
 
   it('shows remembered box art, and initials when the image fails to load', async () => {
     const now = Date.now();
-    const page = await openPage('', {
-      'tavrel.gameArt': { valorant: { u: PIXEL, t: now }, eldenring: { u: 'http://127.0.0.1:9/er-52x72.jpg', t: now } },
+    const page = await openPage({
+      storage: {
+        'tavrel.gameArt': { valorant: { u: PIXEL, t: now }, eldenring: { u: 'http://127.0.0.1:9/er-52x72.jpg', t: now } },
+      },
     });
     await openDialog(page);
     for (const name of ['Valorant', 'Elden Ring']) {
@@ -220,5 +236,89 @@ describe('removing a game', () => {
     await page.getByTestId('selected').filter({ hasText: 'No game selected' }).waitFor();
     await expect.poll(() => games(page)).toEqual([]);
     expect(await page.getByRole('navigation', { name: 'Games' }).getByRole('button').allTextContents()).toEqual(['']);
+  });
+});
+
+describe('the game detection section', () => {
+  const VALORANT = { gameId: 'g1', name: 'Valorant', defaults: ['VALORANT-Win64-Shipping.exe'], override: null };
+  const detectPage = (host: PageSetup['host'], game = 'g1', name = 'Valorant') =>
+    openPage({ query: `view=detect&host&game=${game}&name=${encodeURIComponent(name)}`, host });
+  const code = (page: Page) => page.getByLabel('Detected process');
+  const commands = (page: Page, command: string) =>
+    page.evaluate((name) => window.libraryHost.calls.filter((call) => call.command === name).map((call) => call.args), command);
+  const processRows = (page: Page) => page.getByRole('list', { name: 'Running processes' }).getByRole('button');
+
+  it('shows the default executables of a game, or "Not set" for a game the host does not know', async () => {
+    const page = await detectPage({ games: [VALORANT], held: ['get_bindings'] });
+    expect(await code(page).textContent()).toBe('…');
+    await page.evaluate(() => window.libraryHost.release('get_bindings'));
+    await code(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).waitFor();
+    await page
+      .getByText('When this process is running, Valorant shows up under Running now in the Overlay tab, where you pin a note to it.')
+      .waitFor();
+    expect(await page.getByRole('button', { name: 'Change' }).count()).toBe(1);
+    expect(await page.getByText('Custom', { exact: true }).count()).toBe(0);
+    expect(await page.getByRole('button', { name: 'Use default' }).count()).toBe(0);
+
+    const unknown = await detectPage({ games: [VALORANT] }, 'g9', 'Outer Wilds');
+    await code(unknown).filter({ hasText: 'Not set' }).waitFor();
+    expect(await unknown.getByRole('button', { name: 'Pick process' }).count()).toBe(1);
+  });
+
+  it('binds a process picked from the filtered list, then goes back to the default', async () => {
+    const page = await detectPage({
+      games: [VALORANT],
+      processes: ['explorer.exe', 'VALORANT-Win64-Shipping.exe', 'RiotClientServices.exe'],
+      held: ['list_processes'],
+    });
+    await code(page).filter({ hasText: 'VALORANT' }).waitFor();
+    await page.getByRole('button', { name: 'Change' }).click();
+    await page.getByText('Loading…').waitFor();
+    await page.evaluate(() => window.libraryHost.release('list_processes'));
+    const filter = page.getByRole('textbox', { name: 'Filter processes' });
+    expect(await filter.evaluate((input) => input === document.activeElement)).toBe(true);
+    expect(await filter.getAttribute('placeholder')).toBe('Start the game, then find its .exe');
+    await expect.poll(() => processRows(page).count()).toBe(3);
+    // The bound executable carries the tick.
+    expect(await processRows(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).getByLabel('Bound').count()).toBe(1);
+    expect(await processRows(page).filter({ hasText: 'explorer.exe' }).getByLabel('Bound').count()).toBe(0);
+
+    await filter.fill('  RIOT ');
+    expect(await processRows(page).allTextContents()).toEqual(['RiotClientServices.exe']);
+    await filter.fill('steam');
+    await page.getByText('No matching process. Is the game running?').waitFor();
+
+    await page.evaluate(() => window.libraryHost.processes.push('steam.exe'));
+    await page.getByRole('button', { name: 'Refresh process list' }).click();
+    expect(await page.getByRole('button', { name: 'Refresh process list' }).getAttribute('title')).toBe('Refresh');
+    await processRows(page).filter({ hasText: 'steam.exe' }).click();
+
+    await code(page).filter({ hasText: /^steam\.exe$/ }).waitFor();
+    expect(await commands(page, 'set_binding')).toEqual([{ gameId: 'g1', process: 'steam.exe' }]);
+    expect(await commands(page, 'list_processes')).toHaveLength(2);
+    expect(await page.getByRole('textbox', { name: 'Filter processes' }).count()).toBe(0);
+    await page.getByText('Custom', { exact: true }).waitFor();
+
+    // Opened again, the filter starts empty.
+    await page.getByRole('button', { name: 'Change' }).click();
+    expect(await page.getByRole('textbox', { name: 'Filter processes' }).inputValue()).toBe('');
+    await page.getByRole('button', { name: 'Cancel' }).click();
+
+    await page.getByRole('button', { name: 'Use default' }).click();
+    await code(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).waitFor();
+    expect((await commands(page, 'set_binding'))[1]).toEqual({ gameId: 'g1', process: null });
+    expect(await page.getByRole('button', { name: 'Use default' }).count()).toBe(0);
+  });
+
+  it('stays as it was when the host refuses the binding', async () => {
+    const page = await detectPage({ games: [VALORANT], processes: ['steam.exe'] });
+    await code(page).filter({ hasText: 'VALORANT' }).waitFor();
+    await page.evaluate(() => window.libraryHost.failing.push('set_binding'));
+    await page.getByRole('button', { name: 'Change' }).click();
+    await page.getByRole('textbox', { name: 'Filter processes' }).fill('steam');
+    await processRows(page).first().click();
+    await expect.poll(async () => (await commands(page, 'set_binding')).length).toBe(1);
+    expect(await page.getByRole('textbox', { name: 'Filter processes' }).inputValue()).toBe('steam');
+    expect(await code(page).textContent()).toBe('VALORANT-Win64-Shipping.exe');
   });
 });

@@ -29,7 +29,7 @@ function RefreshIcon() {
 
 function Tick() {
   return (
-    <svg className="detect-tick" viewBox="0 0 24 24" width="14" height="14" aria-label="Bound">
+    <svg className="detect-tick" viewBox="0 0 24 24" width="14" height="14" role="img" aria-label="Bound">
       <path d="m5 12.5 4.5 4.5L19 7.5" fill="none" stroke="currentColor" strokeWidth="2.6" strokeLinecap="round" strokeLinejoin="round" />
     </svg>
   );

@@ -11,6 +11,8 @@ export interface GameOptionsMenuProps {
   onRemoved: () => void;
 }
 
+const MENU_WIDTH = 180;
+
 function MoreIcon() {
   return (
     <svg viewBox="0 0 24 24" width="18" height="18" aria-hidden="true">
@@ -26,10 +28,13 @@ export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
   const [open, setOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [removing, setRemoving] = useState(false);
+  // The menu hangs to the left of its button unless that would leave the window.
+  const [alignLeft, setAlignLeft] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     if (!open) return;
+    root.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
     const onPointer = (event: MouseEvent) => {
       if (!root.current?.contains(event.target as Node)) setOpen(false);
     };
@@ -64,12 +69,15 @@ export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
         title="Game options"
         aria-haspopup="menu"
         aria-expanded={open}
-        onClick={() => setOpen((value) => !value)}
+        onClick={(event) => {
+          setAlignLeft(event.currentTarget.getBoundingClientRect().right < MENU_WIDTH + 8);
+          setOpen((value) => !value);
+        }}
       >
         <MoreIcon />
       </button>
       {open ? (
-        <div className="game-options-menu" role="menu">
+        <div className={alignLeft ? 'game-options-menu align-left' : 'game-options-menu'} role="menu">
           <button
             type="button"
             role="menuitem"

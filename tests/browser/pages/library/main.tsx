@@ -20,53 +20,86 @@ import '../../../../web/theme.css';
 const params = new URLSearchParams(location.search);
 const db = openCache(params.get('db') ?? 'tavrel-guest');
 
+/** A game the fake host knows: its default executables and the user's override, if any. */
+interface HostGame {
+  gameId: string;
+  name: string;
+  defaults: string[];
+  override: string | null;
+}
+
 interface LibraryHost {
   /** Commands the page sent with their arguments, in order. */
   calls: { command: string; args: Record<string, unknown> }[];
-  bindings: GameBinding[];
+  games: HostGame[];
   processes: string[];
   /** Commands that fail from now on. */
   failing: string[];
+  /** Commands whose answers wait for `release`. */
+  held: string[];
+  release(command: string): void;
 }
 
 declare global {
   interface Window {
     libraryHost: LibraryHost;
+    /** The fake host's starting state, put in place by the test before the page loads. */
+    libraryHostInit?: { games?: HostGame[]; processes?: string[]; held?: string[] };
     library: { games(): Promise<GameRecord[]> };
   }
 }
 
-const libraryHost: LibraryHost = { calls: [], bindings: [], processes: [], failing: [] };
+const waiting = new Map<string, (() => void)[]>();
+const libraryHost: LibraryHost = {
+  calls: [],
+  games: window.libraryHostInit?.games ?? [],
+  processes: window.libraryHostInit?.processes ?? [],
+  failing: [],
+  held: window.libraryHostInit?.held ?? [],
+  release(command) {
+    this.held = this.held.filter((name) => name !== command);
+    for (const answer of waiting.get(command) ?? []) answer();
+    waiting.delete(command);
+  },
+};
 window.libraryHost = libraryHost;
 window.library = {
   // Every row not deleted, in the order stored.
   games: async () => (await db.games.toArray()).filter(isLive),
 };
 
+function answer(command: string, args: Record<string, unknown>): unknown {
+  switch (command) {
+    case 'get_bindings':
+      return libraryHost.games.map(
+        (game): GameBinding => ({
+          gameId: game.gameId,
+          name: game.name,
+          processes: game.override ? [game.override] : [...game.defaults],
+          isOverride: game.override !== null,
+        }),
+      );
+    case 'list_processes':
+      return [...libraryHost.processes];
+    case 'set_binding': {
+      const game = libraryHost.games.find((entry) => entry.gameId === args.gameId);
+      if (game) game.override = typeof args.process === 'string' && args.process.trim() ? args.process.trim() : null;
+      return null;
+    }
+    default:
+      return null;
+  }
+}
+
 const done = () => Promise.resolve(null);
 const internals: TavrelInternals = {
   label: 'main',
   invoke(command, args) {
     libraryHost.calls.push({ command, args });
-    if (libraryHost.failing.includes(command)) return Promise.reject('database is locked');
-    switch (command) {
-      case 'get_bindings':
-        return Promise.resolve(structuredClone(libraryHost.bindings));
-      case 'list_processes':
-        return Promise.resolve([...libraryHost.processes]);
-      case 'set_binding': {
-        const binding = libraryHost.bindings.find((entry) => entry.gameId === args.gameId);
-        if (binding) {
-          binding.processes = args.process ? [String(args.process)] : ['default.exe'];
-          binding.isOverride = Boolean(args.process);
-        }
-        return Promise.resolve(null);
-      }
-      case 'update_pending':
-        return Promise.resolve(null);
-      default:
-        return Promise.resolve(null);
-    }
+    const settle = () =>
+      libraryHost.failing.includes(command) ? Promise.reject('database is locked') : Promise.resolve(answer(command, args));
+    if (!libraryHost.held.includes(command)) return settle();
+    return new Promise<void>((resolve) => waiting.set(command, [...(waiting.get(command) ?? []), () => resolve()])).then(settle);
   },
   listen: () => Promise.resolve(() => {}),
   startDragging: done,
