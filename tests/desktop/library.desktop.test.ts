@@ -1,0 +1,118 @@
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core-140';
+import { REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
+import { startProcess, waitFor, type Started } from './harness/processes';
+
+// The game library on the real app: games added and removed in the workspace
+// reach the host's store, and the folder drawer's detection section binds a
+// running process to a game, which the watcher then detects.
+interface GameBinding {
+  gameId: string;
+  name: string;
+  processes: string[];
+  isOverride: boolean;
+}
+
+interface OverlayStatus {
+  detected: { gameId: string | null } | null;
+}
+
+describe('the game library in the desktop app', () => {
+  let app: RunningApp;
+  let main: Page;
+  let game: Started | undefined;
+  let gameDir = '';
+  let outerWildsId = '';
+
+  const bindingOf = async (gameId: string) =>
+    (await invokeValue<GameBinding[]>(main, 'get_bindings')).find((binding) => binding.gameId === gameId);
+  const rail = () => main.getByRole('navigation', { name: 'Games' });
+  const dialog = () => main.getByRole('dialog');
+
+  /** Adds a game through the dialog and answers its id, once the workspace selected it. */
+  async function addThroughDialog(query: string, choice: string | RegExp, name: string): Promise<string> {
+    await main.getByRole('button', { name: 'Add a game' }).first().click();
+    await dialog().getByLabel('Search games').fill(query);
+    await dialog().getByRole('button', { name: choice, exact: typeof choice === 'string' }).click();
+    await dialog().waitFor({ state: 'detached' });
+    await main.getByRole('heading', { name, exact: true }).waitFor();
+    return waitFor(`${name} in the address`, async () => new URL(main.url()).searchParams.get('g') ?? undefined);
+  }
+
+  beforeAll(async () => {
+    app = await startApp();
+    main = await app.mainPage();
+    // A game the catalogue does not know, running with a game-sized window.
+    gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
+    const executable = join(gameDir, 'OuterWilds.exe');
+    copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
+    game = startProcess(executable, ['Outer Wilds', '1024', '640'], { env: app.env });
+    await waitFor('the game window', async () => (/^window \d+$/m.test(game?.output() ?? '') ? true : undefined));
+  });
+  afterAll(async () => {
+    await game?.stop();
+    await app?.stop();
+    if (gameDir) rmSync(gameDir, { recursive: true, force: true });
+  });
+
+  it('sends every game added or removed in the workspace to the host', async () => {
+    const cs2Id = await addThroughDialog('counter', 'Counter-Strike 2', 'Counter-Strike 2');
+    expect(await waitFor('Counter-Strike 2 in the host', () => bindingOf(cs2Id))).toEqual({
+      gameId: cs2Id,
+      name: 'Counter-Strike 2',
+      processes: ['cs2.exe'],
+      isOverride: false,
+    });
+
+    outerWildsId = await addThroughDialog('Outer Wilds', /^Add “Outer Wilds”/, 'Outer Wilds');
+    expect(await waitFor('Outer Wilds in the host', () => bindingOf(outerWildsId))).toEqual({
+      gameId: outerWildsId,
+      name: 'Outer Wilds',
+      processes: [],
+      isOverride: false,
+    });
+
+    await rail().getByRole('button', { name: 'Counter-Strike 2' }).click();
+    await main.getByRole('button', { name: 'Game options' }).click();
+    await main.getByRole('menuitem', { name: 'Remove game…' }).click();
+    await dialog().getByRole('button', { name: 'Remove game & notes' }).click();
+    await waitFor('Counter-Strike 2 gone from the host', async () => ((await bindingOf(cs2Id)) ? undefined : true));
+    expect(await bindingOf(outerWildsId)).toBeDefined();
+  });
+
+  it('binds a running process picked in the folder drawer, and the watcher detects the game', async () => {
+    expect(outerWildsId).not.toBe('');
+    await rail().getByRole('button', { name: 'Outer Wilds' }).click();
+    await main.getByRole('button', { name: 'New folder' }).first().click();
+    await main.getByLabel('Folder name').fill('Routes');
+    await main.getByRole('button', { name: 'Create' }).click();
+    await main.getByRole('button', { name: 'Settings for Routes' }).click();
+    await dialog().getByRole('tab', { name: 'Overlay' }).click();
+
+    const code = dialog().getByLabel('Detected process');
+    await code.filter({ hasText: 'Not set' }).waitFor();
+    await dialog().getByRole('button', { name: 'Pick process' }).click();
+    await dialog().getByLabel('Filter processes').fill('outerwilds');
+    await dialog().getByRole('list', { name: 'Running processes' }).getByRole('button', { name: 'OuterWilds.exe' }).click();
+
+    await code.filter({ hasText: 'OuterWilds.exe' }).waitFor();
+    await dialog().getByText('Custom', { exact: true }).waitFor();
+    expect(await bindingOf(outerWildsId)).toEqual({
+      gameId: outerWildsId,
+      name: 'Outer Wilds',
+      processes: ['OuterWilds.exe'],
+      isOverride: true,
+    });
+    await waitFor('Outer Wilds detected', async () => {
+      const status = await invokeValue<OverlayStatus>(main, 'overlay_status');
+      return status.detected?.gameId === outerWildsId ? true : undefined;
+    });
+
+    await dialog().getByRole('button', { name: 'Use default' }).click();
+    await code.filter({ hasText: 'Not set' }).waitFor();
+    expect(await bindingOf(outerWildsId)).toMatchObject({ processes: [], isOverride: false });
+  });
+});
