@@ -190,6 +190,20 @@ describe('the game rail and its badges', () => {
     expect(await page.getByTestId('selected').textContent()).toBe('Elden Ring');
   });
 
+  it.each([
+    ['inside the app', 'host', ['Overlay', 'Add a game', 'Install update 0.3.0 and restart', 'me']],
+    ['in an ordinary browser', '', ['Overlay', 'Add a game', 'me']],
+  ])('ends with the update button, then the footer, %s', async (_, query, expected) => {
+    const page = await openPage({ query, host: { pendingUpdate: '0.3.0' } });
+    const rail = page.getByRole('navigation', { name: 'Games' });
+    await rail.getByTestId('footer').waitFor();
+    if (query) await rail.getByRole('button', { name: 'Install update 0.3.0 and restart' }).waitFor();
+    const order = await rail.locator('a, button, [data-testid]').evaluateAll((elements) =>
+      elements.map((element) => element.getAttribute('aria-label') ?? element.textContent),
+    );
+    expect(order).toEqual(expected);
+  });
+
   it('shows remembered box art, and initials when the image fails to load', async () => {
     const now = Date.now();
     const page = await openPage({

@@ -17,18 +17,20 @@ interface GameBinding {
 }
 
 interface OverlayStatus {
+  running: { key: string; gameId: string | null }[];
   detected: { gameId: string | null } | null;
 }
 
 describe('the game library in the desktop app', () => {
   let app: RunningApp;
   let main: Page;
-  let game: Started | undefined;
+  const games: Started[] = [];
   let gameDir = '';
   let outerWildsId = '';
 
   const bindingOf = async (gameId: string) =>
     (await invokeValue<GameBinding[]>(main, 'get_bindings')).find((binding) => binding.gameId === gameId);
+  const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
   const rail = () => main.getByRole('navigation', { name: 'Games' });
   const dialog = () => main.getByRole('dialog');
 
@@ -45,17 +47,31 @@ describe('the game library in the desktop app', () => {
   beforeAll(async () => {
     app = await startApp();
     main = await app.mainPage();
-    // A game the catalogue does not know, running with a game-sized window.
+    // A catalogue game and one the catalogue does not know, each with a game-sized window.
     gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
-    const executable = join(gameDir, 'OuterWilds.exe');
-    copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
-    game = startProcess(executable, ['Outer Wilds', '1024', '640'], { env: app.env });
-    await waitFor('the game window', async () => (/^window \d+$/m.test(game?.output() ?? '') ? true : undefined));
+    for (const [file, title] of [
+      ['cs2.exe', 'Counter-Strike 2'],
+      ['OuterWilds.exe', 'Outer Wilds'],
+    ]) {
+      const executable = join(gameDir, file);
+      copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
+      const game = startProcess(executable, [title, '1024', '640'], { env: app.env });
+      games.push(game);
+      await waitFor(`the window of ${file}`, async () => (/^window \d+$/m.test(game.output()) ? true : undefined));
+    }
   });
   afterAll(async () => {
-    await game?.stop();
+    for (const game of games) await game.stop();
     await app?.stop();
     if (gameDir) rmSync(gameDir, { recursive: true, force: true });
+  });
+
+  it('gives the host the catalogue on page load, so a running catalogue game is listed before any is added', async () => {
+    const listed = await waitFor('cs2.exe in the running list', async () => {
+      const current = await status();
+      return current.running.find((entry) => entry.key === 'catalog:counter-strike-2');
+    });
+    expect(listed.gameId).toBeNull();
   });
 
   it('sends every game added or removed in the workspace to the host', async () => {
@@ -66,6 +82,8 @@ describe('the game library in the desktop app', () => {
       processes: ['cs2.exe'],
       isOverride: false,
     });
+    // The host now links the running cs2.exe to the user's game.
+    await waitFor('Counter-Strike 2 detected', async () => ((await status()).detected?.gameId === cs2Id ? true : undefined));
 
     outerWildsId = await addThroughDialog('Outer Wilds', /^Add “Outer Wilds”/, 'Outer Wilds');
     expect(await waitFor('Outer Wilds in the host', () => bindingOf(outerWildsId))).toEqual({
@@ -106,10 +124,7 @@ describe('the game library in the desktop app', () => {
       processes: ['OuterWilds.exe'],
       isOverride: true,
     });
-    await waitFor('Outer Wilds detected', async () => {
-      const status = await invokeValue<OverlayStatus>(main, 'overlay_status');
-      return status.detected?.gameId === outerWildsId ? true : undefined;
-    });
+    await waitFor('Outer Wilds detected', async () => ((await status()).detected?.gameId === outerWildsId ? true : undefined));
 
     await dialog().getByRole('button', { name: 'Use default' }).click();
     await code.filter({ hasText: 'Not set' }).waitFor();

@@ -44,7 +44,7 @@ declare global {
   interface Window {
     libraryHost: LibraryHost;
     /** The fake host's starting state, put in place by the test before the page loads. */
-    libraryHostInit?: { games?: HostGame[]; processes?: string[]; held?: string[] };
+    libraryHostInit?: { games?: HostGame[]; processes?: string[]; held?: string[]; pendingUpdate?: string };
     library: { games(): Promise<GameRecord[]> };
   }
 }
@@ -81,6 +81,8 @@ function answer(command: string, args: Record<string, unknown>): unknown {
       );
     case 'list_processes':
       return [...libraryHost.processes];
+    case 'update_pending':
+      return window.libraryHostInit?.pendingUpdate ?? null;
     case 'set_binding': {
       const game = libraryHost.games.find((entry) => entry.gameId === args.gameId);
       if (game) game.override = typeof args.process === 'string' && args.process.trim() ? args.process.trim() : null;
