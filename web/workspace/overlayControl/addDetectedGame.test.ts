@@ -7,7 +7,8 @@ import { addDetectedGame, failureText } from './addDetectedGame';
 describe('addDetectedGame', () => {
   it('adds a catalogue game by slug, with a "Notes" folder and a named note, and answers a tied pin', async () => {
     const cache = freshCache();
-    const pin = await addDetectedGame(cache, { name: 'CS2 (Steam)', slug: 'counter-strike-2' }, { 'counter-strike-2': 'cloud-cs2' });
+    await cache.meta.put({ key: 'catalogIds', value: { 'counter-strike-2': 'cloud-cs2' } });
+    const pin = await addDetectedGame(cache, { name: 'CS2 (Steam)', slug: 'counter-strike-2' });
     expect(pin).toMatchObject({ gameId: 'cloud-cs2', tied: true });
     expect(await cache.games.get(pin.gameId)).toMatchObject({ slug: 'counter-strike-2', name: 'Counter-Strike 2' });
     expect(await cache.folders.get(pin.folderId)).toMatchObject({ gameId: pin.gameId, name: 'Notes' });

@@ -1,22 +1,14 @@
 // Adding a running game that is not in the user's list: the game, somewhere
 // to write, and a first note to pin over it.
 import { createFolder } from '../../data/folderOps';
-import type { CatalogIds } from '../../data/gameOps';
-import { addGame } from '../../data/gameOps';
 import type { Pin, RunningGame } from '../../data/host';
 import { isLive } from '../../data/listOrder';
 import type { LocalCache } from '../../data/localCache';
 import { createNote } from '../../data/noteOps';
-import { currentSyncEngine } from '../../data/syncEngineSlot';
+import { addChosenGame } from '../library/addChosenGame';
 import { CATALOG_BY_SLUG } from '../library/catalog';
 
 export const NEW_FOLDER_NAME = 'Notes';
-
-/** Catalogue slug to cloud id, as known to the running sync engine (none for a guest). */
-export function currentCatalogIds(): CatalogIds | undefined {
-  const engine = currentSyncEngine() as { catalogIds?: CatalogIds } | null;
-  return engine?.catalogIds;
-}
 
 /**
  * Adds the running entry's game (its catalogue game when the slug is known,
@@ -26,11 +18,11 @@ export function currentCatalogIds(): CatalogIds | undefined {
 export async function addDetectedGame(
   cache: LocalCache,
   entry: Pick<RunningGame, 'name' | 'slug'>,
-  catalogIds: CatalogIds | undefined = currentCatalogIds(),
 ): Promise<Pin> {
   const catalogued = entry.slug ? CATALOG_BY_SLUG.get(entry.slug) : undefined;
   const pick = catalogued ? { slug: catalogued.slug, name: catalogued.name } : { name: entry.name };
-  const game = await addGame(cache, pick, catalogIds);
+  // Catalogue games take their cloud id when the sync engine has learned it.
+  const game = await addChosenGame(cache, pick);
   const folders = (await cache.folders.where('gameId').equals(game.id).toArray()).filter(isLive);
   folders.sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
   const folder = folders[0] ?? (await createFolder(cache, game.id, NEW_FOLDER_NAME));
