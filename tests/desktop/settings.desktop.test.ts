@@ -22,12 +22,14 @@ describe('the settings page', () => {
   const recorder = (label: string) => desktop.getByRole('group', { name: label }).getByRole('button');
   const save = () => desktop.getByRole('button', { name: /^Saved?$/ });
 
-  /** Clicks the recorder, then presses the keys on the X server, with the main window focused. */
+  /** Clicks the recorder, then presses the keys on the X server with the main window focused. */
   async function record(label: string, keys: string): Promise<void> {
     const button = recorder(label);
     await button.click();
     await waitFor('recording', async () => ((await button.textContent()) === 'Press keys…' ? true : undefined));
-    await run('xdotool', ['key', '--window', mainWindowId, '--clearmodifiers', keys], app.env);
+    // Real key events go to the focused window; events sent to a window are ignored by most toolkits.
+    await run('xdotool', ['windowactivate', '--sync', mainWindowId], app.env);
+    await run('xdotool', ['key', '--clearmodifiers', keys], app.env);
     await waitFor(`${keys} recorded`, async () => ((await button.textContent()) !== 'Press keys…' ? true : undefined));
   }
 
