@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { APP_ORIGIN, REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
-import { describeWindow, windowTitled } from './harness/x11';
+import { describeWindow, windowTitled, type X11Window } from './harness/x11';
 
 // The overlay control page on the real app: a running catalogue game that is
 // not in the list is offered for adding; adding it links it, pins a new note
@@ -22,6 +22,15 @@ interface OverlayStatus {
   pin: Pin | null;
   detected: { gameId: string | null } | null;
   running: { key: string; gameId: string | null }[];
+}
+
+function inside(inner: X11Window, outer: X11Window): boolean {
+  return (
+    inner.x >= outer.x &&
+    inner.y >= outer.y &&
+    inner.x + inner.width <= outer.x + outer.width &&
+    inner.y + inner.height <= outer.y + outer.height
+  );
 }
 
 describe('the overlay control page', () => {
@@ -79,11 +88,13 @@ describe('the overlay control page', () => {
     await current.waitFor();
     expect(await current.isDisabled()).toBe(true);
 
-    // A tied overlay shows once its game is in front.
+    // A tied overlay shows once its game is in front, inside the game's window.
     await run('xdotool', ['windowactivate', '--sync', gameWindowId], app.env);
-    await waitFor('the overlay shown', async () => ((await status()).visible && (await overlayViewable()) ? true : undefined));
-    const gameWindow = await describeWindow(app.env, gameWindowId);
-    expect(gameWindow.viewable).toBe(true);
+    await waitFor('the overlay shown over the game', async () => {
+      const overlay = await windowTitled(app.env, 'Tavrel Overlay');
+      const gameWindow = await describeWindow(app.env, gameWindowId);
+      return (await status()).visible && overlay.viewable && inside(overlay, gameWindow) ? true : undefined;
+    });
     await waitFor('the page to see it shown', async () =>
       (await pinnedCard().getByRole('button', { name: 'Show', exact: true }).count()) === 0 ? true : undefined,
     );
