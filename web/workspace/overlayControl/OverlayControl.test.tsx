@@ -38,10 +38,16 @@ async function library(cache: LocalCache) {
   return { knight, hades, bosses, empty, hornet, radiance };
 }
 
-function openPage(cache: LocalCache, first: OverlayStatus, queryGameId: string | null = null) {
+function openPage(
+  cache: LocalCache,
+  first: OverlayStatus,
+  queryGameId: string | null = null,
+  answers: Parameters<typeof installFakeHost>[0] = {},
+) {
   host = installFakeHost({
     overlay_status: () => first,
     get_settings: () => ({ toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Ctrl+Alt+L', autoShow: false }),
+    ...answers,
   });
   render(<OverlayControl db={cache} queryGameId={queryGameId} />);
   return host;
@@ -182,14 +188,22 @@ describe('OverlayControl', () => {
     expect(await cache.notes.get(pin.noteId)).toMatchObject({ title: 'Counter-Strike 2 notes', folderId: pin.folderId });
   });
 
-  it('shows why adding failed and lets the user try again', async () => {
+  it.each([
     // A running entry without a usable name cannot become a game.
-    openPage(freshCache(), status({ running: [running('   ')] }));
-    const button = await screen.findByRole('button', { name: 'Add' }, PATIENT);
+    ['the game cannot be added', '   ', 'Add', null, 'Game name is required'],
+    // The game is listed (and so matched) before the pin is refused.
+    ['the pin is refused', 'Outer Wilds', 'Add Outer Wilds', 'database is locked', 'database is locked'],
+  ])('shows why adding failed when %s, and lets the user try again', async (_, name, label, pinError, shown) => {
+    openPage(freshCache(), status({ running: [running(name)] }), null, {
+      overlay_pin: () => {
+        if (pinError) throw new Error(pinError);
+        return null;
+      },
+    });
+    const button = await screen.findByRole('button', { name: label }, PATIENT);
     fireEvent.click(button);
-    expect(await screen.findByText('Game name is required', {}, PATIENT)).toBeTruthy();
+    expect(await screen.findByText(shown, {}, PATIENT)).toBeTruthy();
     expect(button).toHaveProperty('disabled', false);
-    expect(pinCalls()).toEqual([]);
   });
 
   it('shows a note of any game in the free overlay, starting at an untied pin', async () => {

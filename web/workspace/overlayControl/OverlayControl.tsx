@@ -185,6 +185,10 @@ interface RunningRowProps {
 function RunningRow({ db, entry, status, games, selected, onSelect }: RunningRowProps) {
   const match = useMemo(() => matchRunningGame(entry, games), [entry, games]);
   const pinned = match !== undefined && status.pin?.gameId === match.id;
+  // The game joins the list before its note is pinned; the add box stays
+  // until the whole addition has finished, so that a failure can be shown.
+  const [adding, setAdding] = useState<AddState>({ working: false, error: null });
+  const showAddBox = !match || adding.working || adding.error !== null;
   return (
     <li className={selected ? 'overlay-running-entry selected' : 'overlay-running-entry'}>
       <button type="button" className="overlay-running-row" aria-pressed={selected} onClick={onSelect}>
@@ -201,39 +205,47 @@ function RunningRow({ db, entry, status, games, selected, onSelect }: RunningRow
         )}
       </button>
       {selected &&
-        (match ? (
+        (match && !showAddBox ? (
           <PinChooser key={match.id} db={db} gameId={match.id} status={status} tied />
         ) : (
-          <AddDetectedGame db={db} entry={entry} />
+          <AddDetectedGame db={db} entry={entry} state={adding} onState={setAdding} />
         ))}
     </li>
   );
 }
 
-function AddDetectedGame({ db, entry }: { db: LocalCache | null; entry: RunningGame }) {
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+interface AddState {
+  working: boolean;
+  error: string | null;
+}
+
+interface AddDetectedGameProps {
+  db: LocalCache | null;
+  entry: RunningGame;
+  state: AddState;
+  onState: (state: AddState) => void;
+}
+
+function AddDetectedGame({ db, entry, state, onState }: AddDetectedGameProps) {
   const add = async () => {
     if (!db) return;
-    setError(null);
-    setWorking(true);
+    onState({ working: true, error: null });
     try {
       const pin = await addDetectedGame(db, entry);
       await hostBridge.pinOverlay(pin);
+      onState({ working: false, error: null });
     } catch (failure) {
-      setError(failureText(failure));
-    } finally {
-      setWorking(false);
+      onState({ working: false, error: failureText(failure) });
     }
   };
   return (
     <div className="overlay-add-game">
       <p className="muted">Add {entry.name} to your games and pin a new note to the overlay.</p>
-      <button type="button" className="btn btn-primary" disabled={working || !db} onClick={() => void add()}>
+      <button type="button" className="btn btn-primary" disabled={state.working || !db} onClick={() => void add()}>
         <PlusIcon size={16} />
-        {working ? 'Adding…' : `Add ${entry.name}`}
+        {state.working ? 'Adding…' : `Add ${entry.name}`}
       </button>
-      {error && <p className="error-text overlay-add-error">{error}</p>}
+      {state.error && <p className="error-text overlay-add-error">{state.error}</p>}
     </div>
   );
 }
