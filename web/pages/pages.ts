@@ -5,6 +5,8 @@ import { resolve } from 'node:path';
 export const PAGE_PATHS = [
   'app/',
   'app/join/',
+  'app/overlay/',
+  'app/settings/',
   'auth/login/',
   'auth/signup/',
   'auth/mfa/',

@@ -1,0 +1,128 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { openSite, type Site } from './site';
+
+// The overlay control and settings pages as the static site serves them: in
+// an ordinary browser, and with a stand-in for the desktop app's internals.
+let site: Site;
+const contexts: BrowserContext[] = [];
+
+beforeAll(async () => {
+  site = await openSite();
+}, 180_000);
+afterAll(async () => {
+  await site?.close();
+});
+afterEach(async () => {
+  for (const context of contexts.splice(0)) await context.close().catch(() => {});
+});
+
+interface StandIn {
+  calls: { command: string; args: Record<string, unknown> }[];
+}
+
+/** Internals that answer like a fresh desktop app with nothing running; calls are kept on window.standIn. */
+function installStandIn() {
+  const calls: StandIn['calls'] = [];
+  let settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
+  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    overlay_status: () => ({
+      visible: false,
+      locked: false,
+      gameId: null,
+      detected: null,
+      running: [],
+      pin: null,
+      exclusiveFullscreen: false,
+    }),
+    get_settings: () => settings,
+    set_settings: (args) => (settings = args.settings as typeof settings),
+  };
+  (window as unknown as { standIn: StandIn }).standIn = { calls };
+  (window as unknown as { __TAVREL_INTERNALS__: unknown }).__TAVREL_INTERNALS__ = {
+    label: 'main',
+    invoke: async (command: string, args: Record<string, unknown>) => {
+      calls.push({ command, args });
+      return answers[command]?.(args) ?? null;
+    },
+    listen: async () => () => {},
+    startDragging: async () => null,
+    startResize: async () => null,
+    minimize: async () => null,
+    toggleMaximize: async () => null,
+    close: async () => null,
+    isMaximized: async () => false,
+  };
+}
+
+async function open(path: string, options: { inHost?: boolean } = {}): Promise<{ page: Page; errors: string[] }> {
+  const context = await site.newVisitor();
+  contexts.push(context);
+  if (options.inHost) await context.addInitScript(installStandIn);
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${site.origin}${path}`);
+  return { page, errors };
+}
+
+describe('the overlay control page', () => {
+  it('in a browser asks for the desktop app, with the rail on "Overlay"', async () => {
+    const { page, errors } = await open('/app/overlay/');
+    await page.getByRole('heading', { name: 'The overlay needs the desktop app' }).waitFor();
+    expect(await page.title()).toBe('Overlay · Tavrel');
+    expect(await page.getByRole('link', { name: 'Get the desktop app' }).getAttribute('href')).toBe('/download/');
+    const rail = page.getByRole('navigation', { name: 'Games' });
+    expect(await rail.getByRole('link', { name: 'Overlay' }).getAttribute('aria-current')).toBe('page');
+    expect(await page.getByText('Pin to a running game').count()).toBe(0);
+    expect(errors).toEqual([]);
+  });
+
+  it('inside the app shows the overlay controls and pushes the game list', async () => {
+    const { page, errors } = await open('/app/overlay/', { inHost: true });
+    await page.getByRole('heading', { name: 'Pin to a running game' }).waitFor();
+    await page.getByText('No game running.').waitFor();
+    expect(await page.getByText('The overlay needs the desktop app').count()).toBe(0);
+    await page.waitForFunction(() =>
+      (window as unknown as { standIn: StandIn }).standIn.calls.some((call) => call.command === 'sync_games'),
+    );
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('the settings page', () => {
+  it('in a browser has no desktop section, and shows the guest account and local data', async () => {
+    const { page, errors } = await open('/app/settings/');
+    await page.getByRole('heading', { name: 'Settings' }).waitFor();
+    expect(await page.title()).toBe('Settings · Tavrel');
+    await page.getByText('0 notes in 0 folders are stored in this browser. Clearing your browser data deletes them.').waitFor();
+    await page.getByText('Accounts aren’t configured for this build yet.').waitFor();
+    expect(await page.getByRole('region', { name: 'Desktop app' }).count()).toBe(0);
+    expect(await page.getByRole('link', { name: 'Back to notes' }).getAttribute('href')).toBe('/app/');
+    expect(await page.getByRole('navigation', { name: 'Games' }).getByRole('link', { name: 'Overlay' }).getAttribute('aria-current')).toBeNull();
+    expect(errors).toEqual([]);
+  });
+
+  it('inside the app records a hotkey from real key presses and saves it', async () => {
+    const { page, errors } = await open('/app/settings/', { inHost: true });
+    const desktop = page.getByRole('region', { name: 'Desktop app' });
+    const toggle = desktop.getByRole('group', { name: 'Show / hide overlay' }).getByRole('button');
+    await toggle.click();
+    expect(await toggle.textContent()).toBe('Press keys…');
+    await page.keyboard.press('KeyQ');
+    expect(await toggle.textContent()).toBe('Press keys…');
+    await page.keyboard.press('Control+Alt+KeyN');
+    expect(await toggle.textContent()).toBe('Ctrl+Alt+N');
+    await page.keyboard.press('Shift+Digit2');
+    expect(await toggle.textContent()).toBe('Ctrl+Alt+N');
+    await desktop.getByRole('button', { name: 'Save' }).click();
+    await desktop.getByRole('button', { name: 'Saved' }).waitFor();
+    const saved = await page.evaluate(() =>
+      (window as unknown as { standIn: StandIn }).standIn.calls.filter((call) => call.command === 'set_settings'),
+    );
+    expect(saved).toEqual([
+      { command: 'set_settings', args: { settings: { toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Alt+L', autoShow: false } } },
+    ]);
+    expect(errors).toEqual([]);
+  });
+});

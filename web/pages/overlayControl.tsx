@@ -1,0 +1,10 @@
+import { AuthProvider } from '../data/auth';
+import { OverlayControlScreen } from '../workspace/overlayControl/OverlayControlScreen';
+import { mount } from './mount';
+import '../theme.css';
+
+mount(
+  <AuthProvider>
+    <OverlayControlScreen />
+  </AuthProvider>,
+);

@@ -1,0 +1,10 @@
+import { AuthProvider } from '../data/auth';
+import { SettingsScreen } from '../workspace/settings/SettingsScreen';
+import { mount } from './mount';
+import '../theme.css';
+
+mount(
+  <AuthProvider>
+    <SettingsScreen />
+  </AuthProvider>,
+);

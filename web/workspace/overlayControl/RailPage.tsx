@@ -1,0 +1,51 @@
+import { useEffect, type ReactNode } from 'react';
+import { useAuth, type AuthStatus } from '../../data/auth';
+import { useGames } from '../../data/hooks';
+import { AccountMenu } from '../account/AccountMenu';
+import { PageFrame } from '../frame/PageFrame';
+import { GameRail } from '../library/GameRail';
+import './railPage.css';
+
+export interface RailPageProps {
+  /** The document title. */
+  title: string;
+  /** Marks the rail's "Overlay" entry as the current page. */
+  overlayActive?: boolean;
+  children: ReactNode;
+}
+
+/**
+ * A main-window page beside the notes workspace: the game rail on the left
+ * (games lead back into the workspace) and one scrolling centred column.
+ */
+export function RailPage({ title, overlayActive = false, children }: RailPageProps) {
+  const auth = useAuth();
+  useMfaRedirect(auth.status);
+  const games = useGames(auth.db);
+  return (
+    <PageFrame title={title}>
+      <div className="rail-page">
+        <GameRail
+          games={games ?? []}
+          activeGameId={null}
+          overlayActive={overlayActive}
+          onSelect={(gameId) => window.location.assign(`/app/?g=${encodeURIComponent(gameId)}`)}
+          onAdd={() => window.location.assign('/app/?add=1')}
+          footer={<AccountMenu look="compact" />}
+        />
+        <main className="rail-page-main">
+          <div className="rail-page-column">{children}</div>
+        </main>
+      </div>
+    </PageFrame>
+  );
+}
+
+/** Pages under "/app/" wait on the second-factor page until the code is verified. */
+function useMfaRedirect(status: AuthStatus): void {
+  useEffect(() => {
+    if (status !== 'needs-mfa') return;
+    const here = window.location.pathname + window.location.search;
+    window.location.replace(`/auth/mfa/?next=${encodeURIComponent(here)}`);
+  }, [status]);
+}
