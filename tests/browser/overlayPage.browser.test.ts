@@ -117,6 +117,9 @@ describe('the overlay panel', () => {
     page.evaluate((name) => window.overlayHost.calls.filter(([called]) => called === name).map(([, args]) => args), command);
   const title = (page: Page) => page.getByRole('textbox', { name: 'Note title' });
   const frameBackground = (page: Page) => page.locator('.ovl-frame').evaluate((frame) => (frame as HTMLElement).style.background);
+  // The alpha of the drawn background, whichever colour syntax the engine reports.
+  const frameAlpha = (page: Page) =>
+    page.locator('.ovl-frame').evaluate((frame) => Number(/([\d.]+)\)$/.exec(getComputedStyle(frame).backgroundColor)?.[1]));
 
   it('asks for a game when there is none, in a transparent window', async () => {
     const { page } = await openOverlay({ games: [] });
@@ -140,7 +143,8 @@ describe('the overlay panel', () => {
       opacity: { 1: 0.5 },
     });
     await expect.poll(() => title(page).inputValue()).toBe('Beta first');
-    expect(await frameBackground(page)).toContain('50%');
+    expect(await frameBackground(page)).toBe('color-mix(in srgb, var(--color-surface) 50%, transparent)');
+    expect(await frameAlpha(page)).toBeCloseTo(0.5);
     expect(await page.getByRole('button', { name: 'Game' }).textContent()).toContain('Beta');
     expect(await page.getByRole('button', { name: 'Folder' }).textContent()).toContain('📁 Bosses');
     await page.getByRole('button', { name: 'Note' }).click();
@@ -204,7 +208,7 @@ describe('the overlay panel', () => {
     await expect.poll(() => calls(page, 'save_overlay_opacity')).toEqual([{ gameId: made[0]!.id, opacity: 0.6 }]);
     expect(await menu.textContent()).toContain('Background60%');
     expect(await slider.evaluate((input) => (input as HTMLElement).style.getPropertyValue('--pct'))).toBe('50%');
-    expect(await frameBackground(page)).toContain('60%');
+    expect(await frameAlpha(page)).toBeCloseTo(0.6);
     await slider.fill('5');
     expect(await slider.inputValue()).toBe('20');
 

@@ -9,7 +9,7 @@ import { getDeviceId } from '../data/ids';
 import type { LiveContext } from '../data/noteDoc';
 import { createNote, setNoteBody } from '../data/noteOps';
 import { NoteEditor } from '../workspace/editor/NoteEditor';
-import { currentSelection, fallbackGameId, panelBackground, panelContent, type PanelContent, type Selection } from './model';
+import { currentSelection, fallbackGameId, panelContent, panelFill, type PanelContent, type Selection } from './model';
 import { OverlayGameBadge } from './OverlayGameBadge';
 import { OverlayMenu } from './OverlayMenu';
 import { PickerDropdown } from './PickerDropdown';
@@ -20,6 +20,7 @@ export const LAST_GAME_KEY = 'tavrel.lastGame';
 export const DEFAULT_OPACITY = 0.92;
 const DEFAULT_LOCK_HOTKEY = 'Alt+L';
 const DEFAULT_TOGGLE_HOTKEY = 'Alt+N';
+const COLOR_MIX = typeof CSS !== 'undefined' && CSS.supports('background', 'color-mix(in srgb, red 50%, transparent)');
 
 // Host calls whose failure the panel does not show: the next status event tells the truth.
 const quietly = (call: Promise<unknown>) => void call.catch(() => undefined);
@@ -223,7 +224,7 @@ export function OverlayPanel() {
   };
 
   return (
-    <div className={`ovl-frame${locked ? ' is-locked' : ''}`} style={{ background: panelBackground(opacity) }}>
+    <div className={`ovl-frame${locked ? ' is-locked' : ''}`} style={{ background: panelFill(opacity, COLOR_MIX) }}>
       {locked ? (
         <div className="ovl-locked-label">
           <LockIcon />
