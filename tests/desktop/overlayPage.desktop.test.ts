@@ -108,6 +108,7 @@ describe('the overlay page in the desktop app', () => {
     expect(requests).toEqual([]);
     main.off('request', record);
     overlay.off('request', record);
+    await main.goto(`${APP_ORIGIN}/app/`);
   });
 
   it('locks from its menu and unlocks with the lock hotkey', async (test) => {
