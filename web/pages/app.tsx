@@ -1,8 +1,13 @@
+import { AuthProvider } from '../data/auth';
+import { PageFrame } from '../workspace/frame/PageFrame';
+import { Dashboard } from '../workspace/notes/Dashboard';
 import { mount } from './mount';
+import '../theme.css';
 
 mount(
-  <main>
-    <h1>Tavrel</h1>
-    <p>The notes workspace is being built.</p>
-  </main>,
+  <AuthProvider>
+    <PageFrame title="Notes · Tavrel">
+      <Dashboard />
+    </PageFrame>
+  </AuthProvider>,
 );

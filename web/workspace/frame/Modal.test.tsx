@@ -42,3 +42,15 @@ describe('Modal', () => {
     expect(onClose).not.toHaveBeenCalled();
   });
 });
+
+describe('Modal names', () => {
+  it('is named by its title', () => {
+    render(
+      <Modal title="Remove Valorant?" onClose={() => {}}>
+        <p>body</p>
+      </Modal>,
+    );
+    expect(screen.getByRole('dialog', { name: 'Remove Valorant?' })).toBeTruthy();
+    cleanup();
+  });
+});

@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useId, useRef, type ReactNode } from 'react';
 
 const FOCUSABLE = 'input, textarea, select, [data-autofocus]';
 
@@ -14,7 +14,8 @@ interface ModalProps {
 
 // Dialogs and drawers share one behaviour: a dimmed backdrop, Escape or a press
 // on the backdrop closes, focus moves inside on open and back on close.
-export function Modal({ title, subtitle, onClose, children, variant = 'dialog' }: ModalProps) {
+export function Modal({ title, subtitle, onClose, children, variant = 'dialog', labelledBy }: ModalProps) {
+  const titleId = useId();
   const panel = useRef<HTMLDivElement>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
@@ -48,11 +49,12 @@ export function Modal({ title, subtitle, onClose, children, variant = 'dialog' }
         className={variant === 'drawer' ? 'dialog drawer' : 'dialog'}
         role="dialog"
         aria-modal="true"
+        aria-labelledby={labelledBy ?? titleId}
         tabIndex={-1}
       >
         <div className="dialog-header">
           <div>
-            <h2>{title}</h2>
+            <h2 id={titleId}>{title}</h2>
             {subtitle ? <div className="muted">{subtitle}</div> : null}
           </div>
           <button type="button" className="btn btn-ghost" aria-label="Close" onClick={onClose}>

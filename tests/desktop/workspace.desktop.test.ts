@@ -1,0 +1,109 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core-140';
+import { invokeValue, startApp, type RunningApp } from './harness/app';
+import { waitFor } from './harness/processes';
+import { describeWindow, netWmState, windowTitled, type X11Window } from './harness/x11';
+
+// The main window's own title bar on the real app: its three buttons drive the
+// frameless window through the window manager.
+describe('the main window title bar', () => {
+  let app: RunningApp;
+  let main: Page;
+  let window: X11Window;
+
+  const maximized = async () => {
+    const states = await netWmState(app.env, window.id);
+    return states.includes('_NET_WM_STATE_MAXIMIZED_VERT') && states.includes('_NET_WM_STATE_MAXIMIZED_HORZ');
+  };
+  const shown = async () => {
+    const now = await describeWindow(app.env, window.id);
+    return now.viewable && !(await netWmState(app.env, window.id)).includes('_NET_WM_STATE_HIDDEN');
+  };
+
+  beforeAll(async () => {
+    app = await startApp();
+    main = await app.mainPage();
+    window = await waitFor('a viewable main window', async () => {
+      const found = await windowTitled(app.env, 'Tavrel');
+      return found.viewable ? found : undefined;
+    });
+  });
+  afterAll(async () => {
+    await app?.stop();
+  });
+
+  it('sits 32 px high on top of the workspace with the page title', async () => {
+    const bar = main.locator('.title-bar');
+    await bar.waitFor();
+    expect(await bar.locator('.title-bar-title').textContent()).toBe('Notes');
+    expect((await bar.boundingBox())?.height).toBe(32);
+    expect(await main.evaluate(() => document.documentElement.classList.contains('has-titlebar'))).toBe(true);
+    const heading = await main.getByRole('heading', { name: 'Add your first game' }).boundingBox();
+    expect(heading!.y).toBeGreaterThanOrEqual(32);
+  });
+
+  it('maximises and restores, and the button follows the window state', async () => {
+    await main.getByRole('button', { name: 'Maximize' }).click();
+    await waitFor('the window maximised', async () => ((await maximized()) ? true : undefined));
+    await main.getByRole('button', { name: 'Restore' }).waitFor();
+
+    await main.getByRole('button', { name: 'Restore' }).click();
+    await waitFor('the window restored', async () => ((await maximized()) ? undefined : true));
+    await main.getByRole('button', { name: 'Maximize' }).waitFor();
+    const restored = await describeWindow(app.env, window.id);
+    expect([restored.width, restored.height]).toEqual([window.width, window.height]);
+  });
+
+  it('minimises, and the host brings the window back', async () => {
+    await main.getByRole('button', { name: 'Minimize' }).click();
+    await waitFor('the window minimised', async () => ((await shown()) ? undefined : true));
+    await invokeValue(main, 'open_main');
+    await waitFor('the window back', async () => ((await shown()) ? true : undefined));
+  });
+
+  it('hides the window on "Close" while the app keeps running', async () => {
+    await main.getByRole('button', { name: 'Close' }).click();
+    await waitFor('the window hidden', async () => ((await describeWindow(app.env, window.id)).viewable ? undefined : true));
+    expect(app.process.child.exitCode).toBeNull();
+    await invokeValue(main, 'open_main');
+    await waitFor('the window back', async () => ((await shown()) ? true : undefined));
+  });
+});
+
+// A new user's first minutes in the desktop app, then a restart on the same data.
+describe('the notes workspace in the desktop app', () => {
+  let app: RunningApp | undefined;
+
+  afterAll(async () => {
+    await app?.stop();
+  });
+
+  it('keeps a new game, folder and note with its text across a reload and a restart', async () => {
+    app = await startApp();
+    let main = await app.mainPage();
+    await main.getByRole('button', { name: 'Add a game' }).click();
+    const dialog = main.getByRole('dialog');
+    await dialog.getByLabel('Search games').fill('Valorant');
+    await dialog.getByRole('button').filter({ hasText: 'Valorant' }).first().click();
+    await main.getByRole('button', { name: 'New folder' }).click();
+    await main.getByLabel('Folder name').fill('Raid prep');
+    await main.getByRole('button', { name: 'Create' }).click();
+    await main.getByRole('button', { name: 'New note' }).first().click();
+    await main.locator('.tavrel-prose').click();
+    await main.keyboard.type('Smoke CT, flash short');
+    await main.locator('.ws-note-line', { hasText: 'Smoke CT, flash short' }).waitFor();
+
+    await main.reload();
+    await main.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
+
+    const user = app.user;
+    await app.stop({ keepUser: true });
+    app = await startApp({ user });
+    main = await app.mainPage();
+    // A new start opens "/app/" and comes back to the last game.
+    await main.getByRole('heading', { name: 'Valorant' }).waitFor();
+    await main.getByRole('button', { name: 'Raid prep', exact: true }).click();
+    await main.locator('.ws-note-row', { hasText: 'Smoke CT, flash short' }).click();
+    await main.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
+  });
+});

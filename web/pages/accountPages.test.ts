@@ -1,0 +1,15 @@
+import { describe, expect, it } from 'vitest';
+import { accountPageFor } from './accountPages';
+
+describe('accountPageFor', () => {
+  it.each([
+    ['/auth/login/', 'Welcome back'],
+    ['/auth/signup/', 'Create your free account'],
+    ['/auth/mfa/', 'Two-factor check'],
+    ['/auth/reset/', 'Reset your password'],
+    ['/auth/callback', 'Almost there'],
+    ['/auth/unknown/', 'Welcome back'],
+  ])('%s is headed "%s"', (path, title) => {
+    expect(accountPageFor(path).cardTitle).toBe(title);
+  });
+});

@@ -1,0 +1,241 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useAuth } from '../../data/auth';
+import type { GamePick } from '../../data/gameOps';
+import { useFolder, useFolders, useGames, useNotes } from '../../data/hooks';
+import { isLive } from '../../data/listOrder';
+import type { LocalCache } from '../../data/localCache';
+import type { FolderRecord, GameRecord } from '../../data/records';
+import type { Navigate } from './useSelection';
+import { FolderDrawer, type DrawerTab } from './FolderDrawer';
+import { FoldersColumn } from './FoldersColumn';
+import { GuestImportPrompt } from './GuestImportPrompt';
+import { columnsFor } from './layout';
+import { addChosenGame } from '../library/addChosenGame';
+import { AddGameDialog } from '../library/AddGameDialog';
+import { GameRail } from '../library/GameRail';
+import { useHostGameSync } from '../library/useHostGameSync';
+import { NoteColumn } from './NoteColumn';
+import { NotesColumn } from './NotesColumn';
+import { LAST_GAME_KEY, repairSelection, viewOf, type Selection } from './selection';
+import { useSelection } from './useSelection';
+import { useWidth } from './useWidth';
+import './notes.css';
+
+const PENDING_INVITE = 'tavrel.pendingInvite';
+
+function readStorage(key: string): string | null {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+function writeStorage(key: string, value: string): void {
+  try {
+    window.localStorage.setItem(key, value);
+  } catch {
+    // Storage may be full or switched off; the last game is only a convenience.
+  }
+}
+
+/** The notes workspace of "/app/": games, folders, notes and the open note. */
+export function Dashboard() {
+  const auth = useAuth();
+  useMfaRedirect(auth.status);
+  if (!auth.db || auth.status === 'loading' || auth.status === 'needs-mfa') {
+    return (
+      <div className="ws-loading">
+        <span className="ws-spinner" role="status" aria-label="Loading" />
+      </div>
+    );
+  }
+  return <Workspace db={auth.db} signedIn={auth.status === 'signed-in'} />;
+}
+
+/** Pages under "/app/" wait on the second-factor page until the code is verified. */
+function useMfaRedirect(status: string): void {
+  useEffect(() => {
+    if (status !== 'needs-mfa') return;
+    const here = window.location.pathname + window.location.search;
+    window.location.replace(`/auth/mfa/?next=${encodeURIComponent(here)}`);
+  }, [status]);
+}
+
+/** The time for relative times, redrawn every 30 s. */
+function useMinuteClock(): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = window.setInterval(() => setNow(Date.now()), 30_000);
+    return () => window.clearInterval(timer);
+  }, []);
+  return now;
+}
+
+function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
+  const [selection, navigate] = useSelection();
+  const [adding, setAdding] = useState(false);
+  const [drawerFolderId, setDrawerFolderId] = useState<string | null>(null);
+  const [drawerTab, setDrawerTab] = useState<DrawerTab>('general');
+  const width = useWidth();
+  const now = useMinuteClock();
+
+  const games = useGames(db);
+  const folders = useFolders(db, selection.g);
+  const folder = useFolder(db, selection.f);
+  const notes = useNotes(db, selection.f);
+  useHostGameSync(games);
+
+  useStartParameters(selection, navigate, setAdding, signedIn);
+  useSelectionRepair(db, selection, navigate, games, folders);
+
+  const chooseGame = useCallback(
+    async (pick: GamePick) => {
+      const game = await addChosenGame(db, pick);
+      setAdding(false);
+      navigate({ g: game.id, f: null, n: null });
+    },
+    [db, navigate],
+  );
+
+  if (!games) return null;
+  const game = games.find((entry) => entry.id === selection.g);
+  const columns = columnsFor(width, viewOf(selection), games.length > 0);
+  const drawerFolder = drawerFolderId ? folders?.find((entry) => entry.id === drawerFolderId) : undefined;
+
+  return (
+    <div className={`ws ws-${width}${games.length === 0 ? ' ws-no-games' : ''}`}>
+      {columns.rail ? (
+        <GameRail
+          games={games}
+          activeGameId={selection.g}
+          onSelect={(gameId) => navigate({ g: gameId, f: null, n: null })}
+          onAdd={() => setAdding(true)}
+        />
+      ) : null}
+      {columns.folders ? (
+        <FoldersColumn
+          db={db}
+          games={games}
+          game={game}
+          folders={folders}
+          selection={selection}
+          narrow={width === 'narrow'}
+          navigate={navigate}
+          onAddGame={() => setAdding(true)}
+          onOpenDrawer={setDrawerFolderId}
+        />
+      ) : null}
+      {columns.notes && game ? (
+        <NotesColumn
+          db={db}
+          gameId={game.id}
+          hasFolders={(folders?.length ?? 0) > 0}
+          folder={folder}
+          notes={notes}
+          selection={selection}
+          narrow={width === 'narrow'}
+          now={now}
+          navigate={navigate}
+          onOpenDrawer={setDrawerFolderId}
+        />
+      ) : null}
+      {columns.note && game ? (
+        <NoteColumn
+          db={db}
+          gameId={game.id}
+          folder={folder}
+          notes={notes}
+          selection={selection}
+          wide={width === 'wide'}
+          now={now}
+          navigate={navigate}
+        />
+      ) : null}
+      {adding ? (
+        <AddGameDialog games={games} onChoose={(pick) => void chooseGame(pick)} onClose={() => setAdding(false)} />
+      ) : null}
+      {signedIn ? <GuestImportPrompt db={db} /> : null}
+      {drawerFolder ? (
+        <FolderDrawer
+          db={db}
+          folder={drawerFolder}
+          game={game}
+          tab={drawerTab}
+          onTab={setDrawerTab}
+          onClose={() => setDrawerFolderId(null)}
+          onDeleted={() => {
+            setDrawerFolderId(null);
+            navigate({ g: drawerFolder.gameId, f: null, n: null });
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+/** "add=1" opens the add-game dialog once; a signed-in user with a pending invite goes to the join page. */
+function useStartParameters(
+  selection: Selection,
+  navigate: Navigate,
+  setAdding: (open: boolean) => void,
+  signedIn: boolean,
+): void {
+  useEffect(() => {
+    if (new URLSearchParams(window.location.search).get('add') === '1') {
+      setAdding(true);
+      navigate(selection, { replace: true });
+    }
+    // Only the address the page was opened with counts.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    if (signedIn && readStorage(PENDING_INVITE)) window.location.replace('/app/join/');
+  }, [signedIn]);
+}
+
+/** Keeps the selection pointing at listed games and folders, and remembers the game. */
+function useSelectionRepair(
+  db: LocalCache,
+  selection: Selection,
+  navigate: Navigate,
+  games: readonly GameRecord[] | undefined,
+  folders: readonly FolderRecord[] | undefined,
+): void {
+  useEffect(() => {
+    const next = repairSelection(selection, {
+      games: games?.map((game) => game.id),
+      folders: folders?.map((folder) => folder.id),
+      lastGame: readStorage(LAST_GAME_KEY),
+    });
+    if (!next) return;
+    let active = true;
+    void stillStored(db, selection, next).then((stored) => {
+      if (active && !stored) navigate(next, { replace: true });
+    });
+    return () => {
+      active = false;
+    };
+  }, [db, selection, navigate, games, folders]);
+
+  useEffect(() => {
+    if (selection.g) writeStorage(LAST_GAME_KEY, selection.g);
+  }, [selection.g]);
+}
+
+/**
+ * Whether what a repair would drop is in fact still stored: a game or folder
+ * created a moment ago is selected before the live lists have caught up.
+ */
+async function stillStored(db: LocalCache, current: Selection, next: Selection): Promise<boolean> {
+  if (current.g && next.g !== current.g) {
+    const game = await db.games.get(current.g);
+    return game !== undefined && isLive(game);
+  }
+  if (current.f && next.f !== current.f) {
+    const folder = await db.folders.get(current.f);
+    return folder !== undefined && isLive(folder) && folder.gameId === current.g;
+  }
+  return false;
+}

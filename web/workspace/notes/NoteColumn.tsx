@@ -1,0 +1,229 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useNote } from '../../data/hooks';
+import type { LocalCache } from '../../data/localCache';
+import { deleteNote, NOTE_TITLE_MAX, setNoteBody, updateNote } from '../../data/noteOps';
+import type { FolderRecord, NoteRecord } from '../../data/records';
+import { NoteEditor } from '../editor/NoteEditor';
+import type { Peer } from '../editor/presence';
+import { relativeTime } from '../frame/relativeTime';
+import { EmptyState } from './EmptyState';
+import { Icon } from './icons';
+import { startNote } from './NotesColumn';
+import { peerInitial, presenceView } from './presence';
+import { titleFieldValue, titleToStore } from './noteText';
+import type { Selection } from './selection';
+import type { Navigate } from './useSelection';
+
+/** Title edits are stored this long after the last key. */
+const TITLE_DELAY_MS = 400;
+
+interface NoteColumnProps {
+  db: LocalCache;
+  gameId: string;
+  folder: FolderRecord | null | undefined;
+  notes: readonly NoteRecord[] | undefined;
+  selection: Selection;
+  wide: boolean;
+  now: number;
+  navigate: Navigate;
+}
+
+export function NoteColumn({ db, gameId, folder, notes, selection, wide, now, navigate }: NoteColumnProps) {
+  if (!selection.n) {
+    return (
+      <section className="ws-column ws-note" aria-label="Note column">
+        {!selection.f ? (
+          <EmptyState title="Your notes will show up here." />
+        ) : folder && notes ? (
+          <EmptyState
+            title={notes.length > 0 ? 'Pick a note' : 'This folder is empty'}
+            text={
+              notes.length > 0
+                ? 'Select a note from the list, or start a new one.'
+                : 'Create a note for strats, builds, quest checklists or session notes.'
+            }
+            action={
+              folder.role === 'viewer' ? null : (
+                <button type="button" className="btn btn-primary" onClick={() => void startNote(db, gameId, folder, navigate)}>
+                  <Icon name="plus" /> New note
+                </button>
+              )
+            }
+          />
+        ) : null}
+      </section>
+    );
+  }
+  return (
+    <section className="ws-column ws-note" aria-label="Note column">
+      <OpenNote
+        db={db}
+        gameId={gameId}
+        noteId={selection.n}
+        folderId={selection.f}
+        folder={folder}
+        wide={wide}
+        now={now}
+        navigate={navigate}
+      />
+    </section>
+  );
+}
+
+interface OpenNoteProps {
+  db: LocalCache;
+  gameId: string;
+  noteId: string;
+  folderId: string | null;
+  folder: FolderRecord | null | undefined;
+  wide: boolean;
+  now: number;
+  navigate: Navigate;
+}
+
+function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }: OpenNoteProps) {
+  const note = useNote(db, noteId);
+  const [peers, setPeers] = useState<Peer[]>([]);
+  const onText = useCallback((id: string, text: string) => void setNoteBody(db, id, text), [db]);
+  const backToNotes = () => navigate({ g: gameId, f: folderId, n: null });
+
+  if (note === undefined) return null;
+  if (note === null) {
+    return (
+      <EmptyState
+        title="Note not found"
+        text="It may have been deleted, or you no longer have access."
+        action={
+          <button type="button" className="btn" onClick={backToNotes}>
+            Back
+          </button>
+        }
+      />
+    );
+  }
+
+  const editable = folder?.role !== 'viewer';
+  return (
+    <>
+      <div className="ws-column-header ws-note-header">
+        {!wide ? (
+          <button type="button" className="ws-icon-button" aria-label="Back to notes" onClick={backToNotes}>
+            <Icon name="back" />
+          </button>
+        ) : null}
+        <span className="ws-edited faint">
+          {editable ? (
+            <>Edited {relativeTime(note.updatedAt, now)}</>
+          ) : (
+            <>
+              <Icon name="eye" size={14} /> View only · edited {relativeTime(note.updatedAt, now)}
+            </>
+          )}
+        </span>
+        <PresenceAvatars peers={peers} />
+        {editable ? (
+          <button
+            type="button"
+            className="ws-icon-button ws-delete-note"
+            aria-label="Delete note"
+            title="Delete note"
+            onClick={() => {
+              void deleteNote(db, note.id);
+              backToNotes();
+            }}
+          >
+            <Icon name="trash" />
+          </button>
+        ) : null}
+      </div>
+      <div className="ws-note-body">
+        <TitleField key={note.id} db={db} note={note} readOnly={!editable} />
+        <NoteEditor
+          key={note.id}
+          db={db}
+          noteId={note.id}
+          editable={editable}
+          seedText={note.body}
+          live={null}
+          onText={onText}
+          onPeers={setPeers}
+        />
+      </div>
+    </>
+  );
+}
+
+function PresenceAvatars({ peers }: { peers: readonly Peer[] }) {
+  if (peers.length === 0) return <span className="ws-presence-gap" />;
+  const view = presenceView(peers);
+  return (
+    <div className="ws-presence" role="group" aria-label={view.label}>
+      {view.shown.map((peer) => (
+        <span key={peer.key} className="ws-peer" style={{ background: peer.color }} title={`${peer.name} is here`}>
+          {peerInitial(peer.name)}
+        </span>
+      ))}
+      {view.more > 0 ? <span className="ws-peer ws-peer-more">+{view.more}</span> : null}
+    </div>
+  );
+}
+
+interface TitleFieldProps {
+  db: LocalCache;
+  note: NoteRecord;
+  readOnly: boolean;
+}
+
+/**
+ * The note's title, stored shortly after typing stops. A title still waiting
+ * is written at once when the note changes, the column closes or the page goes.
+ */
+function TitleField({ db, note, readOnly }: TitleFieldProps) {
+  const [value, setValue] = useState(() => titleFieldValue(note.title));
+  const focused = useRef(false);
+  const pending = useRef<string | null>(null);
+  const timer = useRef<number | undefined>(undefined);
+
+  useEffect(() => {
+    if (!focused.current && pending.current === null) setValue(titleFieldValue(note.title));
+  }, [note.title]);
+
+  const noteId = note.id;
+  const flush = useCallback(() => {
+    window.clearTimeout(timer.current);
+    const text = pending.current;
+    pending.current = null;
+    if (text !== null) void updateNote(db, noteId, { title: titleToStore(text) });
+  }, [db, noteId]);
+
+  useEffect(() => {
+    window.addEventListener('pagehide', flush);
+    return () => {
+      window.removeEventListener('pagehide', flush);
+      flush();
+    };
+  }, [flush]);
+
+  return (
+    <input
+      className="ws-title-field"
+      value={value}
+      placeholder="Untitled"
+      maxLength={NOTE_TITLE_MAX}
+      aria-label="Note title"
+      readOnly={readOnly}
+      onFocus={() => {
+        focused.current = true;
+      }}
+      onBlur={() => {
+        focused.current = false;
+      }}
+      onChange={(event) => {
+        setValue(event.target.value);
+        pending.current = event.target.value;
+        window.clearTimeout(timer.current);
+        timer.current = window.setTimeout(flush, TITLE_DELAY_MS);
+      }}
+    />
+  );
+}
