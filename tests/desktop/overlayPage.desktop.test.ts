@@ -55,6 +55,8 @@ async function cacheReady(page: Page): Promise<true | undefined> {
 }
 
 const editorText = (page: Page) => page.locator('.ProseMirror').first().textContent();
+/** The note column of the main window's workspace. */
+const mainEditor = (page: Page) => page.getByRole('region', { name: 'Note column' });
 const titleOf = (page: Page) => page.getByRole('textbox', { name: 'Note title' });
 
 describe('the overlay page in the desktop app', () => {
@@ -87,10 +89,9 @@ describe('the overlay page in the desktop app', () => {
   });
 
   it('passes what is typed in the overlay to the main window\'s editor of the note', async () => {
-    // The main window's editor of the pinned note.
-    await main.goto(`${APP_ORIGIN}/overlay/`);
-    await main.locator('.ProseMirror[contenteditable="true"]').waitFor();
-    await waitFor('the note in the main window', async () => ((await titleOf(main).inputValue()) === 'Hornet' ? true : undefined));
+    // The main window's workspace with the same note open.
+    await main.goto(`${APP_ORIGIN}/app/?g=${note.gameId}&f=${note.folderId}&n=${note.noteId}`);
+    await mainEditor(main).locator('.ProseMirror[contenteditable="true"]').waitFor();
     const requests: string[] = [];
     const record = (request: { url(): string }) => {
       if (!request.url().startsWith(APP_ORIGIN)) requests.push(request.url());
@@ -102,13 +103,14 @@ describe('the overlay page in the desktop app', () => {
     await overlay.locator('.ProseMirror').click();
     await overlay.keyboard.type(words);
     const typedAt = Date.now();
-    await waitFor('the words in the main window', async () => ((await editorText(main))?.includes(words) ? true : undefined));
+    await waitFor('the words in the main window', async () =>
+      (await mainEditor(main).locator('.ProseMirror').textContent())?.includes(words) ? true : undefined,
+    );
     console.info(`tavrel: overlay edit reached the main window after ${Date.now() - typedAt} ms`);
     expect(await editorText(overlay)).toContain(words);
     expect(requests).toEqual([]);
     main.off('request', record);
     overlay.off('request', record);
-    await main.goto(`${APP_ORIGIN}/app/`);
   });
 
   it('locks from its menu and unlocks with the lock hotkey', async (test) => {

@@ -9,8 +9,8 @@ import { getDeviceId } from '../data/ids';
 import type { LiveContext } from '../data/noteDoc';
 import { createNote, setNoteBody } from '../data/noteOps';
 import { NoteEditor } from '../workspace/editor/NoteEditor';
+import { GameBadge } from '../workspace/library/GameBadge';
 import { currentSelection, fallbackGameId, panelContent, panelFill, type PanelContent, type Selection } from './model';
-import { OverlayGameBadge } from './OverlayGameBadge';
 import { OverlayMenu } from './OverlayMenu';
 import { PickerDropdown } from './PickerDropdown';
 import { failureText, noteForFolder, resolveSelection, selectionForSwitch } from './selection';
@@ -238,7 +238,7 @@ export function OverlayPanel() {
             <span className="ovl-grip-icon" aria-hidden="true">
               <GripIcon />
             </span>
-            {currentGame && <OverlayGameBadge game={currentGame} />}
+            {currentGame && <GameBadge name={currentGame.name} color={currentGame.color} size="sm" active />}
             {tied || noGames ? (
               <span className="ovl-game-name" title={tied ? 'Tied to the game: follows its window' : undefined}>
                 {currentGame?.name ?? 'Overlay'}
