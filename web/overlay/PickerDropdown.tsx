@@ -60,7 +60,13 @@ export function PickerDropdown({ label, value, entries, onChoose }: PickerDropdo
                 role="option"
                 aria-selected={selected}
                 className={selected ? 'is-chosen' : undefined}
+                tabIndex={0}
                 onClick={() => choose(entry.id)}
+                onKeyDown={(event) => {
+                  if (event.key !== 'Enter' && event.key !== ' ') return;
+                  event.preventDefault();
+                  choose(entry.id);
+                }}
               >
                 <span className="ovl-picker-tick" aria-hidden="true">
                   {selected ? '✓' : ''}
