@@ -150,6 +150,14 @@ describe('the overlay panel', () => {
     await page.getByRole('button', { name: 'Note' }).click();
     const options = page.getByRole('listbox', { name: 'Note' }).getByRole('option');
     expect(await options.allTextContents()).toEqual(['✓Beta first', 'Beta second']);
+    // The entry already shown closes the list without pinning anything; so does a press outside.
+    await options.nth(0).click();
+    expect(await page.getByRole('listbox').count()).toBe(0);
+    await page.getByRole('button', { name: 'Note' }).click();
+    await page.locator('.ovl-body').click();
+    expect(await page.getByRole('listbox').count()).toBe(0);
+    expect(await calls(page, 'overlay_pin')).toEqual([]);
+    await page.getByRole('button', { name: 'Note' }).click();
     await options.nth(1).click();
     const pinned = { gameId: made[1]!.id, folderId: made[1]!.folders[1]!.id, noteId: made[1]!.folders[1]!.notes[1], tied: false };
     await expect.poll(() => calls(page, 'overlay_pin')).toEqual([pinned]);
