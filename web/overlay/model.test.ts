@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { currentSelection, fallbackGameId, opacityFill, panelBackground, panelContent, type ContentInputs } from './model';
+import { currentSelection, fallbackGameId, opacityFill, panelBackground, panelContent, panelFill, type ContentInputs } from './model';
 
 const games = [{ id: 'a' }, { id: 'b' }];
 const pin = { gameId: 'b', folderId: 'f', noteId: 'n', tied: true };
@@ -55,6 +55,8 @@ describe('opacity', () => {
   it('mixes the surface colour and fills the slider from 20 %', () => {
     expect(panelBackground(0.92)).toBe('color-mix(in srgb, var(--color-surface) 92%, transparent)');
     expect(panelBackground(0.555)).toBe('color-mix(in srgb, var(--color-surface) 56%, transparent)');
+    expect(panelFill(0.555, true)).toBe(panelBackground(0.555));
+    expect(panelFill(0.555, false)).toBe('rgb(20 30 51 / 56%)');
     expect(opacityFill(0.2)).toBe('0%');
     expect(opacityFill(1)).toBe('100%');
     expect(opacityFill(0.6)).toBe('50%');

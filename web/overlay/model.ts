@@ -80,6 +80,22 @@ export function panelBackground(opacity: number): string {
   return `color-mix(in srgb, var(--color-surface) ${Math.round(100 * opacity)}%, transparent)`;
 }
 
+/** The surface colour (theme "#141e33") as RGB channels. */
+const SURFACE_RGB = '20 30 51';
+
+/**
+ * The same panel background for engines without color-mix() (the desktop
+ * shell's engine is Chromium 102): mixing with transparent only scales alpha.
+ */
+export function panelBackgroundWithoutMix(opacity: number): string {
+  return `rgb(${SURFACE_RGB} / ${Math.round(100 * opacity)}%)`;
+}
+
+/** The panel background the running engine can draw. */
+export function panelFill(opacity: number, colorMixSupported: boolean): string {
+  return colorMixSupported ? panelBackground(opacity) : panelBackgroundWithoutMix(opacity);
+}
+
 /** Filled part of the opacity slider (range 20–100). */
 export function opacityFill(opacity: number): string {
   return `${((100 * opacity - 20) / 80) * 100}%`;

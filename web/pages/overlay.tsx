@@ -1,3 +1,5 @@
+import '../theme.css';
+import { OverlayPage } from '../overlay/OverlayPage';
 import { mount } from './mount';
 
-mount(<main />);
+mount(<OverlayPage />);
