@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
 import { startProcess, waitFor, type Started } from './harness/processes';
+import { addGameThroughDialog } from './harness/workspace';
 
 // The game library on the real app: games added and removed in the workspace
 // reach the host's store, and the folder drawer's detection section binds a
@@ -34,15 +35,8 @@ describe('the game library in the desktop app', () => {
   const rail = () => main.getByRole('navigation', { name: 'Games' });
   const dialog = () => main.getByRole('dialog');
 
-  /** Adds a game through the dialog and answers its id, once the workspace selected it. */
-  async function addThroughDialog(query: string, choice: string | RegExp, name: string): Promise<string> {
-    await main.getByRole('button', { name: 'Add a game' }).first().click();
-    await dialog().getByLabel('Search games').fill(query);
-    await dialog().getByRole('button', { name: choice, exact: typeof choice === 'string' }).click();
-    await dialog().waitFor({ state: 'detached' });
-    await main.getByRole('heading', { name, exact: true }).waitFor();
-    return waitFor(`${name} in the address`, async () => new URL(main.url()).searchParams.get('g') ?? undefined);
-  }
+  const addThroughDialog = (query: string, choice: string | RegExp, name: string) =>
+    addGameThroughDialog(main, query, choice, name);
 
   beforeAll(async () => {
     app = await startApp();

@@ -4,14 +4,13 @@ import type { Page } from 'playwright-core-140';
 import { REPO_ROOT, invoke, invokeValue, makeUserDirs, startApp, type RunningApp, type UserDirs } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
+import { addCustomGame } from './harness/workspace';
 import { activeWindow, describeWindow, popupMenu, trayIcon, windowTitled, type X11Window } from './harness/x11';
 
 // A tied pin over a real X11 "game" window: the overlay shows inside the
 // game's client area without taking focus, follows the game when it moves,
 // and lets clicks through to the game while locked.
 const GAME_TITLE = 'Tavrel Test Game';
-const GAME_ID = 'g-test';
-const PIN = { gameId: GAME_ID, folderId: 'f-test', noteId: 'n-test', tied: true };
 
 function testGameBinary(): string {
   return process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game');
@@ -40,21 +39,28 @@ describe('the overlay over a running game', () => {
   let game: Started | undefined;
 
   let gameId = '';
+  // The player's game, added in the workspace and bound to the stand-in's process.
+  let userGameId = '';
+  const pin = () => ({ gameId: userGameId, folderId: 'f-test', noteId: 'n-test', tied: true });
   // The stand-in game prints its window id first ("window 1234").
   const gameWindow = () => describeWindow(app.env, gameId);
   const overlayWindow = () => windowTitled(app.env, 'Tavrel Overlay');
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
   const waitForDetection = () =>
-    waitFor('the watcher to detect the game', async () => ((await status()).detected?.gameId === GAME_ID ? true : undefined));
+    waitFor('the watcher to detect the game', async () => ((await status()).detected?.gameId === userGameId ? true : undefined));
 
   beforeAll(async () => {
     desktop = await startDesktop();
     user = makeUserDirs();
     app = await startApp({ desktop, user });
     main = await app.mainPage();
-    const games = [{ id: GAME_ID, name: 'Test Game', processes: ['tavrel_test_game'] }];
-    expect(await invoke(main, 'sync_games', { games })).toEqual({ ok: true, value: null });
+    userGameId = await addCustomGame(main, 'Test Game');
+    await waitFor('the game in the host', async () =>
+      (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((binding) => binding.gameId === userGameId) ? true : undefined,
+    );
+    const bound = await invoke(main, 'set_binding', { gameId: userGameId, process: 'tavrel_test_game' });
+    expect(bound).toEqual({ ok: true, value: null });
     game = startProcess(testGameBinary(), [GAME_TITLE, '800', '500'], { env: app.env });
     gameId = await waitFor('the game window', async () => /^window (\d+)$/m.exec(game?.output() ?? '')?.[1]);
     const shown = await waitFor('the game window mapped', async () => ((await gameWindow()).viewable ? gameWindow() : undefined));
@@ -71,7 +77,7 @@ describe('the overlay over a running game', () => {
   it('shows a tied pin inside the game without taking the focus', async () => {
     const gameBefore = await gameWindow();
     expect(await activeWindow(app.env)).toBe(gameBefore.id);
-    expect(await invoke(main, 'overlay_pin', PIN)).toEqual({ ok: true, value: null });
+    expect(await invoke(main, 'overlay_pin', pin())).toEqual({ ok: true, value: null });
     let seen = '';
     const placed = await waitFor('the overlay inside the game', async () => {
       const [overlay, game] = [await overlayWindow(), await gameWindow()];
