@@ -1,21 +1,10 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { openSite, type Site } from './site';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { useSite } from './site';
 
 // The overlay control and settings pages as the static site serves them: in
 // an ordinary browser, and with a stand-in for the desktop app's internals.
-let site: Site;
-const contexts: BrowserContext[] = [];
-
-beforeAll(async () => {
-  site = await openSite();
-}, 180_000);
-afterAll(async () => {
-  await site?.close();
-});
-afterEach(async () => {
-  for (const context of contexts.splice(0)) await context.close().catch(() => {});
-});
+const site = useSite();
 
 interface StandIn {
   calls: { command: string; args: Record<string, unknown> }[];
@@ -57,7 +46,6 @@ function installStandIn() {
 
 async function open(path: string, options: { inHost?: boolean } = {}): Promise<{ page: Page; errors: string[] }> {
   const context = await site.newVisitor();
-  contexts.push(context);
   if (options.inHost) await context.addInitScript(installStandIn);
   const page = await context.newPage();
   const errors: string[] = [];

@@ -1,25 +1,13 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { openSite, type Site } from './site';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { useSite } from './site';
 
 // Every page path of the site from a plain static server, and the frame that
 // all pages share (title bar in the desktop app's main window, context menu).
-let site: Site;
-const contexts: BrowserContext[] = [];
-
-beforeAll(async () => {
-  site = await openSite();
-}, 180_000);
-afterAll(async () => {
-  await site?.close();
-});
-afterEach(async () => {
-  for (const context of contexts.splice(0)) await context.close().catch(() => {});
-});
+const site = useSite();
 
 async function newPage(): Promise<Page> {
   const context = await site.newVisitor();
-  contexts.push(context);
   return context.newPage();
 }
 

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium, type Browser, type BrowserContext } from 'playwright-core';
 import { build } from 'vite';
+import { afterAll, afterEach, beforeAll } from 'vitest';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './harness';
 
 const WEB_ROOT = resolve(import.meta.dirname, '..', '..', 'web');
@@ -101,4 +102,40 @@ export async function openSite(): Promise<Site> {
     await close();
     throw error;
   }
+}
+
+export interface SiteSuite {
+  /** The origin the site is served from (once the suite has started). */
+  readonly origin: string;
+  /** A new visitor's profile, closed after the test. */
+  newVisitor(options?: { width?: number; height?: number }): Promise<BrowserContext>;
+}
+
+/** One site for the calling test file: built before its tests, closed after them. */
+export function useSite(): SiteSuite {
+  let site: Site | undefined;
+  const contexts: BrowserContext[] = [];
+  beforeAll(async () => {
+    site = await openSite();
+  }, 180_000);
+  afterAll(async () => {
+    await site?.close();
+  });
+  afterEach(async () => {
+    for (const context of contexts.splice(0)) await context.close().catch(() => {});
+  });
+  const started = () => {
+    if (!site) throw new Error('the site is not up yet');
+    return site;
+  };
+  return {
+    get origin() {
+      return started().origin;
+    },
+    async newVisitor(options) {
+      const context = await started().newVisitor(options);
+      contexts.push(context);
+      return context;
+    },
+  };
 }

@@ -1,24 +1,12 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { openSite, type Site } from './site';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { useSite } from './site';
 
 // The notes workspace as a visitor meets it: the built site from a static server.
-let site: Site;
-const contexts: BrowserContext[] = [];
-
-beforeAll(async () => {
-  site = await openSite();
-}, 180_000);
-afterAll(async () => {
-  await site?.close();
-});
-afterEach(async () => {
-  for (const context of contexts.splice(0)) await context.close().catch(() => {});
-});
+const site = useSite();
 
 async function visit(path = '/app/', size?: { width?: number; height?: number }): Promise<Page> {
   const context = await site.newVisitor(size);
-  contexts.push(context);
   const page = await context.newPage();
   await page.goto(`${site.origin}${path}`);
   return page;

@@ -5,7 +5,7 @@ import { REPO_ROOT, invoke, invokeValue, makeUserDirs, startApp, type RunningApp
 import { startDesktop, type Desktop } from './harness/display';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
 import { addCustomGame } from './harness/workspace';
-import { activeWindow, describeWindow, popupMenu, trayIcon, windowTitled, type X11Window } from './harness/x11';
+import { activeWindow, describeWindow, inside, popupMenu, trayIcon, windowTitled } from './harness/x11';
 
 // A tied pin over a real X11 "game" window: the overlay shows inside the
 // game's client area without taking focus, follows the game when it moves,
@@ -20,15 +20,6 @@ interface OverlayStatus {
   visible: boolean;
   locked: boolean;
   detected: { gameId: string | null } | null;
-}
-
-function inside(inner: X11Window, outer: X11Window): boolean {
-  return (
-    inner.x >= outer.x &&
-    inner.y >= outer.y &&
-    inner.x + inner.width <= outer.x + outer.width &&
-    inner.y + inner.height <= outer.y + outer.height
-  );
 }
 
 describe('the overlay over a running game', () => {

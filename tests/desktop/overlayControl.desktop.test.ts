@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { APP_ORIGIN, REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
-import { describeWindow, windowTitled, type X11Window } from './harness/x11';
+import { describeWindow, inside, windowTitled } from './harness/x11';
 
 // The overlay control page on the real app: a running catalogue game that is
 // not in the list is offered for adding; adding it links it, pins a new note
@@ -22,15 +22,6 @@ interface OverlayStatus {
   pin: Pin | null;
   detected: { gameId: string | null } | null;
   running: { key: string; gameId: string | null }[];
-}
-
-function inside(inner: X11Window, outer: X11Window): boolean {
-  return (
-    inner.x >= outer.x &&
-    inner.y >= outer.y &&
-    inner.x + inner.width <= outer.x + outer.width &&
-    inner.y + inner.height <= outer.y + outer.height
-  );
 }
 
 describe('the overlay control page', () => {

@@ -27,6 +27,16 @@ export async function windowsTitled(env: NodeJS.ProcessEnv, title: string): Prom
   return titled;
 }
 
+/** Whether `inner` lies wholly within `outer`. */
+export function inside(inner: X11Window, outer: X11Window): boolean {
+  return (
+    inner.x >= outer.x &&
+    inner.y >= outer.y &&
+    inner.x + inner.width <= outer.x + outer.width &&
+    inner.y + inner.height <= outer.y + outer.height
+  );
+}
+
 export async function describeWindow(env: NodeJS.ProcessEnv, id: string): Promise<X11Window> {
   const out = await run('xwininfo', ['-id', id], env);
   const number = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1] ?? NaN);

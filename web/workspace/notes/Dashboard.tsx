@@ -20,6 +20,7 @@ import { useSelection, type Navigate } from './useSelection';
 import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
+import { useMfaRedirect } from '../account/useMfaRedirect';
 
 const PENDING_INVITE = 'tavrel.pendingInvite';
 
@@ -51,15 +52,6 @@ export function Dashboard() {
     );
   }
   return <Workspace db={auth.db} signedIn={auth.status === 'signed-in'} />;
-}
-
-/** Pages under "/app/" wait on the second-factor page until the code is verified. */
-function useMfaRedirect(status: string): void {
-  useEffect(() => {
-    if (status !== 'needs-mfa') return;
-    const here = window.location.pathname + window.location.search;
-    window.location.replace(`/auth/mfa/?next=${encodeURIComponent(here)}`);
-  }, [status]);
 }
 
 function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {

@@ -1,10 +1,11 @@
-import { useEffect, type ReactNode } from 'react';
-import { useAuth, type AuthStatus } from '../../data/auth';
+import type { ReactNode } from 'react';
+import { useAuth } from '../../data/auth';
 import { useGames } from '../../data/hooks';
 import { AccountMenu } from '../account/AccountMenu';
 import { PageFrame } from '../frame/PageFrame';
 import { GameRail } from '../library/GameRail';
 import './railPage.css';
+import { useMfaRedirect } from '../account/useMfaRedirect';
 
 export interface RailPageProps {
   /** The document title. */
@@ -39,13 +40,4 @@ export function RailPage({ title, overlayActive = false, children }: RailPagePro
       </div>
     </PageFrame>
   );
-}
-
-/** Pages under "/app/" wait on the second-factor page until the code is verified. */
-function useMfaRedirect(status: AuthStatus): void {
-  useEffect(() => {
-    if (status !== 'needs-mfa') return;
-    const here = window.location.pathname + window.location.search;
-    window.location.replace(`/auth/mfa/?next=${encodeURIComponent(here)}`);
-  }, [status]);
 }
