@@ -15,6 +15,10 @@
 
 #include "proc_process_source.h"
 #include "user_window_processes.h"
+#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+#include <windows.h>
+
+#include "win_process_source.h"
 #endif
 
 namespace tavrel::shell {
@@ -23,6 +27,8 @@ namespace {
 ProcessSourceFactory process_source_factory() {
 #if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
     return [] { return ProcProcessSource::create(); };
+#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+    return [] { return WinProcessSource::create(); };
 #else
     return [] { return Result<std::unique_ptr<ProcessSource>>(make_error("no process list on this system")); };
 #endif
@@ -42,6 +48,8 @@ ExtraProcessIds extra_process_ids(WindowSystem& windows) {
 uint32_t own_process_id() {
 #if defined(__linux__)
     return static_cast<uint32_t>(getpid());
+#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+    return static_cast<uint32_t>(GetCurrentProcessId());
 #else
     return 0;
 #endif

@@ -5,6 +5,8 @@
 
 #if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
 #include "x11_window_system.h"
+#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+#include "win_window_system.h"
 #endif
 
 namespace tavrel::shell {
@@ -30,6 +32,8 @@ std::unique_ptr<WindowSystem> open_window_system() {
         if (x11) return std::move(*x11);
         std::cerr << "Tavrel: game windows are not visible: " << x11.error() << std::endl;
     }
+#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+    return std::make_unique<WinWindowSystem>();
 #endif
     return std::make_unique<NoWindows>();
 }
