@@ -150,7 +150,8 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
 async function findPage(browser: Browser, url: string): Promise<Page | undefined> {
   for (const context of browser.contexts()) {
     for (const page of context.pages()) {
-      if (page.url() === url) return page;
+      // The workspace keeps its selection in the query: match the path alone.
+      if (page.url().split(/[?#]/)[0] === url) return page;
     }
   }
   return undefined;
