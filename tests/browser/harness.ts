@@ -68,20 +68,35 @@ export interface StaticServer {
   close(): Promise<void>;
 }
 
-/** Serves a directory on 127.0.0.1 at a port the system picks; paths ending in "/" serve index.html. */
+/**
+ * Serves a directory on 127.0.0.1 at a port the system picks, like an ordinary
+ * static host: "/x/" serves "/x/index.html", "/x" redirects to "/x/" when that
+ * is a directory, anything else unknown gets 404.html (when there is one) with
+ * status 404.
+ */
 export async function serveDirectory(dir: string): Promise<StaticServer> {
   const root = resolve(dir);
+  const fileAt = async (path: string) => {
+    const file = normalize(join(root, path));
+    if (file !== root && !file.startsWith(root + sep)) return null;
+    return (await stat(file).catch(() => null))?.isFile() ? file : null;
+  };
   const server: Server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://host').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-    const inside = file === root || file.startsWith(root + sep);
-    const found = inside && (await stat(file).catch(() => null))?.isFile();
-    if (!found) {
-      response.writeHead(404).end('Not found');
+    const file = await fileAt(path.endsWith('/') ? `${path}index.html` : path);
+    if (file) {
+      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+      createReadStream(file).pipe(response);
       return;
     }
-    response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(response);
+    if (!path.endsWith('/') && (await fileAt(`${path}/index.html`))) {
+      response.writeHead(301, { Location: `${path}/` }).end();
+      return;
+    }
+    const notFound = await fileAt('404.html');
+    response.writeHead(404, { 'Content-Type': CONTENT_TYPES['.html'] });
+    if (notFound) createReadStream(notFound).pipe(response);
+    else response.end('Not found');
   });
   await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
   const { port } = server.address() as AddressInfo;

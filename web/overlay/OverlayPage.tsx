@@ -1,6 +1,6 @@
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { AuthProvider } from '../data/auth';
-import { inHost } from '../data/host';
+import { useInHost } from '../data/hostHooks';
 import { OverlayPanel } from './OverlayPanel';
 import './overlay.css';
 
@@ -9,9 +9,7 @@ export const OVERLAY_WINDOW_CLASS = 'overlay-window';
 
 /** The page at /overlay/: the panel in the desktop app, a pointer to it elsewhere. */
 export function OverlayPage() {
-  // The shell injects its bridge before any page script, so one look after mounting settles it.
-  const [host, setHost] = useState<boolean | null>(null);
-  useEffect(() => setHost(inHost()), []);
+  const host = useInHost();
   useEffect(() => {
     if (!host) return;
     document.documentElement.classList.add(OVERLAY_WINDOW_CLASS);

@@ -3,7 +3,7 @@ import { useAuth } from '../data/auth';
 import { cloudClient } from '../data/cloudClient';
 import { colorFor } from '../data/colors';
 import { accountsConfigured } from '../data/config';
-import { hostBridge, listenHost, type OverlayStatus, type Pin, type Settings } from '../data/host';
+import { hostBridge, type Pin } from '../data/host';
 import { useFolders, useGames, useNote, useNotes } from '../data/hooks';
 import { getDeviceId } from '../data/ids';
 import type { LiveContext } from '../data/noteDoc';
@@ -15,6 +15,7 @@ import { OverlayMenu } from './OverlayMenu';
 import { PickerDropdown } from './PickerDropdown';
 import { failureText, noteForFolder, resolveSelection, selectionForSwitch } from './selection';
 import { TitleField } from './TitleField';
+import { useHostSettings, useOverlayStatus } from '../data/hostHooks';
 
 export const LAST_GAME_KEY = 'tavrel.lastGame';
 export const DEFAULT_OPACITY = 0.92;
@@ -33,50 +34,12 @@ function readLastGame(): string | null {
   }
 }
 
-/** The host's overlay status: the first answer, then every "overlay-status" event. */
-function useOverlayStatus(): OverlayStatus | null {
-  const [status, setStatus] = useState<OverlayStatus | null>(null);
-  useEffect(() => {
-    let active = true;
-    // An event can overtake the first answer; the answer is older then and is dropped.
-    let heardEvent = false;
-    hostBridge.overlayStatus().then(
-      (first) => active && !heardEvent && setStatus(first),
-      () => undefined,
-    );
-    const unlisten = listenHost('overlay-status', (next) => {
-      heardEvent = true;
-      if (active) setStatus(next);
-    });
-    return () => {
-      active = false;
-      void unlisten.then((stop) => stop());
-    };
-  }, []);
-  return status;
-}
-
-function useSettingsOnce(): Settings | null {
-  const [settings, setSettings] = useState<Settings | null>(null);
-  useEffect(() => {
-    let active = true;
-    hostBridge.getSettings().then(
-      (read) => active && setSettings(read),
-      () => undefined,
-    );
-    return () => {
-      active = false;
-    };
-  }, []);
-  return settings;
-}
-
 /** The panel inside the overlay window. */
 export function OverlayPanel() {
   const auth = useAuth();
   const db = auth.db;
   const status = useOverlayStatus();
-  const settings = useSettingsOnce();
+  const settings = useHostSettings();
   const [opacity, setOpacity] = useState(DEFAULT_OPACITY);
   const [error, setError] = useState<string | null>(null);
   const [fallback, setFallback] = useState<Selection | null>(null);

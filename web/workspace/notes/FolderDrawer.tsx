@@ -1,13 +1,14 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useAuth } from '../../data/auth';
 import { accountsConfigured } from '../../data/config';
 import { deleteFolder, FOLDER_NAME_MAX, updateFolder } from '../../data/folderOps';
-import { hostBridge, inHost, type Settings } from '../../data/host';
+import { inHost } from '../../data/host';
 import type { LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
 import { Modal } from '../frame/Modal';
 import { FOLDER_ICONS, folderIcon } from './folderIcons';
 import { GameDetectionPanel } from '../library/GameDetectionPanel';
+import { useHostSettings } from '../../data/hostHooks';
 
 export type DrawerTab = 'general' | 'members' | 'overlay';
 
@@ -182,25 +183,6 @@ function MembersTab() {
       </div>
     </>
   );
-}
-
-/** The host's hotkey settings, or null until known (and outside the desktop app). */
-function useHostSettings(): Settings | null {
-  const [settings, setSettings] = useState<Settings | null>(null);
-  useEffect(() => {
-    if (!inHost()) return;
-    let active = true;
-    hostBridge.getSettings().then(
-      (value) => {
-        if (active) setSettings(value);
-      },
-      () => {},
-    );
-    return () => {
-      active = false;
-    };
-  }, []);
-  return settings;
 }
 
 function OverlayTab({ game }: { game: GameRecord | undefined }) {

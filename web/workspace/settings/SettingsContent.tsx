@@ -1,6 +1,6 @@
 import type { AuthStatus } from '../../data/auth';
 import type { LocalCache } from '../../data/localCache';
-import { useInHost } from '../overlayControl/hostState';
+import { useInHost } from '../../data/hostHooks';
 import { GuestAccountSection } from './AccountSection';
 import { DataSection } from './DataSection';
 import { DesktopAppSettings } from './DesktopAppSettings';
