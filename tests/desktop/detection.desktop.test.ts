@@ -1,10 +1,8 @@
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invoke, invokeValue, startApp, type RunningApp } from './harness/app';
-import { startProcess, waitFor, type Started } from './harness/processes';
+import { invoke, invokeValue, startApp, type RunningApp } from './harness/app';
+import { startStandInGame, type StandInGame } from './harness/game';
+import { waitFor } from './harness/processes';
 
 // Game detection on the real app: a process whose executable is named like a
 // catalogue game's, with a game-sized window, shows up in the overlay status,
@@ -28,24 +26,18 @@ const USER_GAME = { id: 'g-cs2', name: 'Counter-Strike 2', processes: ['cs2.exe'
 describe('game detection in the running app', () => {
   let app: RunningApp;
   let main: Page;
-  let game: Started | undefined;
-  let gameDir = '';
+  let game: StandInGame | undefined;
 
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
   beforeAll(async () => {
     app = await startApp();
     main = await app.mainPage();
-    gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
-    const executable = join(gameDir, 'cs2.exe');
-    copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
-    game = startProcess(executable, ['Counter-Strike 2', '1024', '640'], { env: app.env });
-    await waitFor('the game window', async () => (/^window \d+$/m.test(game?.output() ?? '') ? true : undefined));
+    game = await startStandInGame(app.env, 'cs2.exe', 'Counter-Strike 2', { width: 1024, height: 640 });
   });
   afterAll(async () => {
     await game?.stop();
     await app?.stop();
-    if (gameDir) rmSync(gameDir, { recursive: true, force: true });
   });
 
   it('lists a running catalogue game that no user game claims, undetected', async () => {

@@ -1,10 +1,8 @@
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
-import { startProcess, waitFor, type Started } from './harness/processes';
+import { invokeValue, startApp, type RunningApp } from './harness/app';
+import { startStandInGame, type StandInGame } from './harness/game';
+import { waitFor } from './harness/processes';
 import { addGameThroughDialog } from './harness/workspace';
 
 // The game library on the real app: games added and removed in the workspace
@@ -25,8 +23,7 @@ interface OverlayStatus {
 describe('the game library in the desktop app', () => {
   let app: RunningApp;
   let main: Page;
-  const games: Started[] = [];
-  let gameDir = '';
+  const games: StandInGame[] = [];
   let outerWildsId = '';
 
   const bindingOf = async (gameId: string) =>
@@ -42,22 +39,16 @@ describe('the game library in the desktop app', () => {
     app = await startApp();
     main = await app.mainPage();
     // A catalogue game and one the catalogue does not know, each with a game-sized window.
-    gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
     for (const [file, title] of [
       ['cs2.exe', 'Counter-Strike 2'],
       ['OuterWilds.exe', 'Outer Wilds'],
-    ]) {
-      const executable = join(gameDir, file);
-      copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
-      const game = startProcess(executable, [title, '1024', '640'], { env: app.env });
-      games.push(game);
-      await waitFor(`the window of ${file}`, async () => (/^window \d+$/m.test(game.output()) ? true : undefined));
+    ] as const) {
+      games.push(await startStandInGame(app.env, file, title, { width: 1024, height: 640 }));
     }
   });
   afterAll(async () => {
     for (const game of games) await game.stop();
     await app?.stop();
-    if (gameDir) rmSync(gameDir, { recursive: true, force: true });
   });
 
   it('gives the host the catalogue on page load, so a running catalogue game is listed before any is added', async () => {

@@ -1,8 +1,8 @@
-import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { REPO_ROOT, invoke, invokeValue, makeUserDirs, startApp, type RunningApp, type UserDirs } from './harness/app';
+import { invoke, invokeValue, makeUserDirs, startApp, type RunningApp, type UserDirs } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
+import { testGameBinary } from './harness/game';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
 import { addCustomGame } from './harness/workspace';
 import { activeWindow, describeWindow, inside, popupMenu, trayIcon, windowTitled } from './harness/x11';
@@ -12,9 +12,6 @@ import { activeWindow, describeWindow, inside, popupMenu, trayIcon, windowTitled
 // and lets clicks through to the game while locked.
 const GAME_TITLE = 'Tavrel Test Game';
 
-function testGameBinary(): string {
-  return process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game');
-}
 
 interface OverlayStatus {
   visible: boolean;

@@ -1,10 +1,8 @@
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { APP_ORIGIN, REPO_ROOT, invokeValue, startApp, type RunningApp } from './harness/app';
-import { run, startProcess, waitFor, type Started } from './harness/processes';
+import { APP_ORIGIN, invokeValue, startApp, type RunningApp } from './harness/app';
+import { startStandInGame, type StandInGame } from './harness/game';
+import { run, waitFor } from './harness/processes';
 import { describeWindow, inside, windowTitled } from './harness/x11';
 
 // The overlay control page on the real app: a running catalogue game that is
@@ -27,8 +25,7 @@ interface OverlayStatus {
 describe('the overlay control page', () => {
   let app: RunningApp;
   let main: Page;
-  let game: Started | undefined;
-  let gameDir = '';
+  let game: StandInGame | undefined;
   let gameWindowId = '';
 
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
@@ -40,17 +37,13 @@ describe('the overlay control page', () => {
     app = await startApp();
     main = await app.mainPage();
     // The stand-in game under a catalogue game's executable name.
-    gameDir = mkdtempSync(join(tmpdir(), 'tavrel-game-'));
-    const executable = join(gameDir, 'cs2.exe');
-    copyFileSync(process.env.TAVREL_TEST_GAME ?? join(REPO_ROOT, 'build', 'tests', 'tavrel_test_game'), executable);
-    game = startProcess(executable, ['Counter-Strike 2', '800', '500'], { env: app.env });
-    gameWindowId = await waitFor('the game window', async () => /^window (\d+)$/m.exec(game?.output() ?? '')?.[1]);
+    game = await startStandInGame(app.env, 'cs2.exe', 'Counter-Strike 2', { width: 800, height: 500 });
+    gameWindowId = game.windowId;
     await main.goto(`${APP_ORIGIN}/app/overlay/`);
   });
   afterAll(async () => {
     await game?.stop();
     await app?.stop();
-    if (gameDir) rmSync(gameDir, { recursive: true, force: true });
   });
 
   it('lists the running game from the catalogue the page sent, as not yet in the list', async () => {
