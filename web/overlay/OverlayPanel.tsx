@@ -82,7 +82,8 @@ export function OverlayPanel() {
   const note = useNote(db, selection?.noteId);
   const selectedFolder = folders?.find((folder) => folder.id === selection?.folderId) ?? null;
   const locked = status?.locked ?? false;
-  const canEdit = selectedFolder?.role !== 'viewer';
+  // Nothing is editable until the note's folder (and so the user's role in it) is known.
+  const canEdit = selectedFolder !== null && selectedFolder.role !== 'viewer';
   const editable = !locked && canEdit;
 
   const userId = auth.status === 'signed-in' ? (auth.session?.user.id ?? null) : null;

@@ -49,6 +49,8 @@ describe('GuestImportPrompt', () => {
     const user = freshCache();
     render(<GuestImportPrompt db={user} />);
     await dialog();
+    // The dialog listens for Escape from an effect that runs after it shows.
+    await act(async () => {});
     act(close);
     await waitFor(async () => expect((await user.meta.get(GUEST_IMPORT_HANDLED))?.value).toEqual(expect.any(Number)), SLOW);
     expect(screen.queryByRole('dialog')).toBeNull();

@@ -103,7 +103,9 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
   const [peers, setPeers] = useState<Peer[]>([]);
   const onText = useCallback((id: string, text: string) => void setNoteBody(db, id, text), [db]);
   const backToNotes = () => navigate({ g: gameId, f: folderId, n: null });
-  const live = useLiveContext(folder?.role !== 'viewer');
+  // Nothing is editable until the folder (and so the user's role in it) is known.
+  const editable = !!folder && folder.role !== 'viewer';
+  const live = useLiveContext(editable);
 
   if (note === undefined) return null;
   if (note === null) {
@@ -120,7 +122,6 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
     );
   }
 
-  const editable = folder?.role !== 'viewer';
   return (
     <>
       <div className="ws-column-header ws-note-header">
