@@ -14,12 +14,13 @@ namespace {
 const Shortcut ALT_N{1u << 0, "KeyN"};
 const Shortcut CTRL_F8{1u << 1, "F8"};
 
-// Delivers every queued thread message to the facility; returns how many it took.
+// Delivers every queued thread message to the facility, as the shell's native
+// event filter does; returns how many it took.
 int pump(WinShortcutFacility& facility) {
     int handled = 0;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (facility.handle_message(message.message, message.wParam)) ++handled;
+        if (facility.handle_native_message(&message)) ++handled;
     }
     return handled;
 }

@@ -112,4 +112,9 @@ bool WinShortcutFacility::handle_message(unsigned int message, uintptr_t wparam)
     return true;
 }
 
+bool WinShortcutFacility::handle_native_message(const void* msg) {
+    const MSG* message = static_cast<const MSG*>(msg);
+    return handle_message(message->message, message->wParam);
+}
+
 }  // namespace tavrel

@@ -1,8 +1,9 @@
 #pragma once
 // Global shortcuts on Windows: RegisterHotKey on the calling thread (the
 // shell's GUI thread) with MOD_NOREPEAT, so a held combination posts one
-// WM_HOTKEY. The shell hands each thread message to handle_message() from a
-// native event filter. Windows reports presses only; releases never arrive.
+// WM_HOTKEY to that thread's queue. The shell hands each message of the queue
+// to handle_native_message() from a native event filter. Windows reports
+// presses only; releases never arrive.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,8 @@ public:
 
     // True when the message was one of our WM_HOTKEY messages (and reported).
     bool handle_message(unsigned int message, uintptr_t wparam);
+    // The same for a whole MSG, as an event dispatcher's native filter gets it.
+    bool handle_native_message(const void* msg);
 
 private:
     std::map<int, Shortcut> registered_;  // hot-key id -> shortcut
