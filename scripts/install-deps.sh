@@ -12,23 +12,34 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxcb1-dev
-  # web client
-  nodejs
   # test environment: display, window manager, compositor, input, tray host, browser
   xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium
   # update signing, Windows cross builds, local cloud service
   minisign g++-mingw-w64-x86-64 wine64 postgresql
 )
 
+# The web build (Vite, Vitest) needs Node.js 20.19 or newer with npm. A
+# machine that has one keeps it; otherwise Debian's nodejs and npm are tried.
+node_ok() {
+  command -v npm >/dev/null && command -v node >/dev/null &&
+    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'
+}
+node_ok || PACKAGES+=(nodejs npm)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-echo "Installing Debian packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing Debian packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+node_ok || {
+  echo "Tavrel's web build needs Node.js 20.19 or newer with npm; this machine has $(node --version 2>/dev/null || echo none)." >&2
+  echo "Install a newer Node.js (for example from your distribution's backports) and run this command again." >&2
+  exit 1
+}
