@@ -48,12 +48,30 @@ describe('the desktop app', () => {
     expect(await internalsOf(overlay)).toMatchObject({ label: 'overlay' });
   });
 
-  it('gives no internals to a page outside the application origin', async () => {
-    const stranger = await main.context().newPage().catch(() => undefined);
-    if (!stranger) return; // the engine offers no new pages over DevTools
-    await stranger.goto('data:text/html,<p>stranger</p>');
-    expect(await stranger.evaluate(() => '__TAVREL_INTERNALS__' in window)).toBe(false);
-    await stranger.close();
+  it('gives no internals to frames inside a page, of its own origin or none', async () => {
+    const framesHaveInternals = await main.evaluate(async () => {
+      const load = (setUp: (frame: HTMLIFrameElement) => void) =>
+        new Promise<HTMLIFrameElement>((resolve) => {
+          const frame = document.createElement('iframe');
+          frame.addEventListener('load', () => resolve(frame), { once: true });
+          setUp(frame);
+          document.body.append(frame);
+        });
+      const frames = [
+        await load((frame) => (frame.src = '/404.html')),
+        await load((frame) => (frame.srcdoc = '<p>inside</p>')),
+      ];
+      const seen = frames.map((frame) => ({
+        loaded: (frame.contentDocument?.body?.textContent ?? '').length > 0,
+        internals: frame.contentWindow !== null && '__TAVREL_INTERNALS__' in frame.contentWindow,
+      }));
+      frames.forEach((frame) => frame.remove());
+      return seen;
+    });
+    expect(framesHaveInternals).toEqual([
+      { loaded: true, internals: false },
+      { loaded: true, internals: false },
+    ]);
   });
 
   it('answers commands from both pages', async () => {
@@ -173,8 +191,7 @@ describe('the desktop app', () => {
     }
   });
 
-  it('turns a pressed hotkey into the overlay toggle', async (test) => {
-    if (app.process.output().includes('global hotkeys are not available')) test.skip();
+  it('turns a pressed hotkey into the overlay toggle', async () => {
     const overlayShown = async (shown: boolean) =>
       waitFor(`the overlay ${shown ? 'shown' : 'hidden'} by the hotkey`, async () =>
         (await windowTitled(app.env, 'Tavrel Overlay')).viewable === shown ? true : undefined,

@@ -54,24 +54,55 @@ describe('the main window title bar', () => {
     expect([restored.width, restored.height]).toEqual([window.width, window.height]);
   });
 
-  it('moves the window when its title bar is dragged', async () => {
-    const before = await describeWindow(app.env, window.id);
-    // A press in the bar's empty part, away from the title text and the buttons.
-    const [x, y] = [before.x + 200, before.y + 16];
+  // Presses the left button at (x, y), moves by each step in turn, releases.
+  const drag = async (x: number, y: number, steps: Array<[number, number]>) => {
     await run('xdotool', ['mousemove', '--sync', String(x), String(y), 'mousedown', '1'], app.env);
     try {
-      for (const step of [20, 60, 120]) {
-        await run('xdotool', ['mousemove', '--sync', String(x + step), String(y + step / 2)], app.env);
+      for (const [dx, dy] of steps) {
+        await run('xdotool', ['mousemove', '--sync', String(x + dx), String(y + dy)], app.env);
       }
     } finally {
       await run('xdotool', ['mouseup', '1'], app.env);
     }
+  };
+  const sameGeometry = (a: X11Window, b: X11Window) =>
+    a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
+
+  it('moves the window when its title bar is dragged', async () => {
+    const before = await describeWindow(app.env, window.id);
+    // A press in the bar's empty part, away from the title text and the buttons.
+    await drag(before.x + 200, before.y + 16, [[20, 10], [60, 30], [120, 60]]);
     const moved = await waitFor('the window moved', async () => {
       const now = await describeWindow(app.env, window.id);
-      return now.x !== before.x || now.y !== before.y ? now : undefined;
+      return sameGeometry(now, before) ? undefined : now;
     });
     expect(moved.x - before.x).toBeGreaterThan(0);
     expect([moved.width, moved.height]).toEqual([before.width, before.height]);
+  });
+
+  it.each([
+    { border: 'bottom-right corner', at: (w: X11Window) => [w.x + w.width - 2, w.y + w.height - 2], by: [60, 40], grows: [60, 40], moves: [0, 0] },
+    { border: 'left edge', at: (w: X11Window) => [w.x + 2, w.y + Math.round(w.height / 2)], by: [-50, 0], grows: [50, 0], moves: [-50, 0] },
+  ])('resizes the frameless window from its $border', async ({ at, by, grows, moves }) => {
+    const before = await describeWindow(app.env, window.id);
+    const near = (a: number, b: number) => Math.abs(a - b) <= 2;
+    const expected = (w: X11Window) =>
+      near(w.width - before.width, grows[0]) && near(w.height - before.height, grows[1]) &&
+      near(w.x - before.x, moves[0]) && near(w.y - before.y, moves[1]);
+    let now = before;
+    // The window manager may still hold the pointer while it finishes the
+    // previous drag; a press it never saw leaves the window as it was.
+    for (let attempt = 0; attempt < 3 && !expected(now); attempt++) {
+      const [x, y] = at(before);
+      await drag(x, y, [[by[0] / 2, by[1] / 2], [by[0], by[1]]]);
+      await waitFor('the window resized', async () => {
+        now = await describeWindow(app.env, window.id);
+        return expected(now) ? true : undefined;
+      }, 3000).catch(() => undefined);
+      if (!expected(now) && !sameGeometry(now, before)) break;
+    }
+    // The window manager may round to its own increments by a pixel or two.
+    expect(expected(now), `from ${JSON.stringify(before)} to ${JSON.stringify(now)}`).toBe(true);
   });
 
   it('minimises, and the host brings the window back', async () => {

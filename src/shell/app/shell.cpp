@@ -22,6 +22,7 @@
 #include "web/app_profile.h"
 #include "web/app_scheme.h"
 #include "web/content_policy.h"
+#include "windows/edge_resizer.h"
 #include "windows/web_window.h"
 #include "windows/window_memory.h"
 #include "windows/window_system.h"
@@ -64,6 +65,10 @@ void Shell::create_windows() {
     main_window_ = std::make_unique<WebWindow>(MAIN_WINDOW);
     overlay_window_ = std::make_unique<WebWindow>(OVERLAY_WINDOW);
     main_window_->setWindowIcon(QApplication::windowIcon());
+#ifndef _WIN32
+    // On Windows the frame's own hit test resizes the window.
+    new EdgeResizer(main_window_.get());
+#endif
     connect_page(*main_window_);
     connect_page(*overlay_window_);
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
