@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -116,6 +117,10 @@ Status Shell::setup() {
         return Json(nullptr);
     });
     apply_hotkeys();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // The tray's menu is the way to quit; the icon appears when a tray does.
+        std::cerr << "Tavrel: no system tray is running yet; the tray icon appears once one is" << std::endl;
+    }
     tray_->show();
     modules_->start_background_actors();
     return {};

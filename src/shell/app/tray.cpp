@@ -38,7 +38,8 @@ void Tray::on_menu_item(const QString& id) {
 }
 
 void Tray::on_activated(QSystemTrayIcon::ActivationReason reason) {
-    // Trigger is the primary button's click, reported on its release.
+    // Trigger is the primary button's click: Windows reports it on the
+    // release, the X11 tray protocol on the press.
     if (reason == QSystemTrayIcon::Trigger && actions_.open_main) actions_.open_main();
 }
 
