@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { appEnv, makeUserDirs, startApp, tavrelBinary, type UserDirs } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { run, startProcess, waitFor } from './harness/processes';
-import { windowTitled, windowsTitled } from './harness/x11';
+import { netWmState, windowTitled, windowsTitled } from './harness/x11';
 
 const APP_ID = process.env.TAVREL_APP_ID ?? 'app.tavrel.desktop';
 
@@ -21,10 +21,10 @@ describe('starting the desktop app again', () => {
     user?.remove();
   });
 
-  it('creates its data directory and store, and restores the main window place but never the overlay', async () => {
+  it('creates its data directory and store, and restores the main window place and state but never the overlay', async () => {
+    const dataDir = join(user.env.XDG_DATA_HOME!, APP_ID);
     const first = await startApp({ desktop, user });
     try {
-      const dataDir = join(user.env.XDG_DATA_HOME!, APP_ID);
       expect(existsSync(join(dataDir, 'tavrel.db'))).toBe(true);
       const main = await windowTitled(first.env, 'Tavrel');
       await run('xdotool', ['windowmove', main.id, '100', '60'], first.env);
@@ -47,8 +47,30 @@ describe('starting the desktop app again', () => {
       expect([main.x, main.y, main.width, main.height]).toEqual([100, 60, 1000, 700]);
       const overlay = await windowTitled(second.env, 'Tavrel Overlay');
       expect(overlay).toMatchObject({ viewable: false, width: 400, height: 560 });
+      const page = await second.mainPage();
+      await page.getByRole('button', { name: 'Maximize' }).click();
+      await waitFor('the remembered maximised state', async () =>
+        readFileSync(join(dataDir, 'window-state.json'), 'utf8').includes('"maximized":true') ? true : undefined,
+      );
     } finally {
       await second.stop();
+    }
+    // A maximised window comes back maximised, and restores to its remembered place.
+    const third = await startApp({ desktop, user });
+    try {
+      const main = await windowTitled(third.env, 'Tavrel');
+      await waitFor('the main window maximised', async () => {
+        const states = await netWmState(third.env, main.id);
+        return states.includes('_NET_WM_STATE_MAXIMIZED_VERT') && states.includes('_NET_WM_STATE_MAXIMIZED_HORZ') ? true : undefined;
+      });
+      await (await third.mainPage()).getByRole('button', { name: 'Restore' }).click();
+      const restored = await waitFor('the main window restored', async () => {
+        const window = await windowTitled(third.env, 'Tavrel');
+        return window.width === 1000 ? window : undefined;
+      });
+      expect([restored.x, restored.y, restored.width, restored.height]).toEqual([100, 60, 1000, 700]);
+    } finally {
+      await third.stop();
     }
   });
 
