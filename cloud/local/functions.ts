@@ -34,10 +34,9 @@ async function toRequest(req: IncomingMessage, url: URL): Promise<Request> {
 /** /functions/v1/<name>: only "twitch-games" exists. */
 export async function handleFunction(ctx: ServiceContext, req: IncomingMessage, res: ServerResponse, url: URL, claims: Claims) {
   if (url.pathname !== '/functions/v1/twitch-games') throw new HttpError(404, { message: 'Function not found' });
-  if (req.method === 'POST' && claims.role !== 'authenticated' && claims.role !== 'service_role') {
-    throw new HttpError(401, { message: 'Sign in to refresh the directory' });
-  }
-  const answer = await handleTwitchGames(await toRequest(req, url), twitchSettings((name) => ctx.env[name]), directoryStore(ctx));
+  const signedIn = async () => claims.role === 'authenticated' || claims.role === 'service_role';
+  const answer = await handleTwitchGames(await toRequest(req, url), twitchSettings((name) => ctx.env[name]),
+    directoryStore(ctx), signedIn);
   res.writeHead(answer.status, Object.fromEntries(answer.headers));
   res.end(Buffer.from(await answer.arrayBuffer()));
 }

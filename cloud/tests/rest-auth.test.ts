@@ -22,15 +22,16 @@ describe('accounts', () => {
   it('signs up, refuses sign-in until confirmed, confirms from the outbox and signs in', async () => {
     const sb = client(service);
     const email = `new-${Date.now()}@example.test`;
-    const signUp = await sb.auth.signUp({
-      email, password: 'abcdefg1', options: { data: { display_name: 'Nova' }, emailRedirectTo: 'http://localhost:5173/auth/callback/' },
-    });
+    const emailRedirectTo = 'http://localhost:5173/auth/callback/';
+    const signUp = await sb.auth.signUp({ email, password: 'abcdefg1', options: { data: { display_name: 'Nova' }, emailRedirectTo } });
     expect(signUp.error).toBeNull();
     expect(signUp.data.session).toBeNull();
     const early = await sb.auth.signInWithPassword({ email, password: 'abcdefg1' });
     expect(early.error?.message).toBe('Email not confirmed');
-    const [mail] = await outbox(service, email);
-    expect(mail.kind).toBe('signup');
+    expect((await sb.auth.resend({ type: 'signup', email, options: { emailRedirectTo } })).error).toBeNull();
+    const mails = await outbox(service, email);
+    expect(mails.map((sent) => sent.kind)).toEqual(['signup', 'signup']);
+    const mail = mails[mails.length - 1];
     const confirm = await fetch(mail.link, { redirect: 'manual' });
     expect(confirm.status).toBe(303);
     const landing = new URL(confirm.headers.get('location')!);

@@ -109,8 +109,11 @@ async function refresh(settings: TwitchSettings, fetcher: typeof fetch, store: D
   return json(200, { refreshed: rows.length > 0, count: rows.length });
 }
 
+// `signedIn` tells whether the caller presented a valid session of an
+// account: anyone with the project's key may search, only accounts refresh.
 export async function handleTwitchGames(req: Request, settings: TwitchSettings, store: DirectoryStore,
-  fetcher: typeof fetch = fetch): Promise<Response> {
+  signedIn: () => Promise<boolean>, fetcher: typeof fetch = fetch): Promise<Response> {
+  if (req.method === 'POST' && !(await signedIn())) return json(401, { error: 'Sign in to refresh the directory' });
   if (!settings.clientId || !settings.clientSecret) return json(503, { error: 'The streaming directory is not configured' });
   try {
     if (req.method === 'GET') return await search(settings, fetcher, new URL(req.url).searchParams.get('q') ?? '');

@@ -26,9 +26,19 @@ const store: DirectoryStore = {
   },
 };
 
+// The gateway does not check tokens for this function (the project's
+// publishable key is no token, and guests search too), so a refresh asks the
+// auth service whether the bearer token is a live session of an account.
+async function callerSignedIn(req: Request): Promise<boolean> {
+  const token = (req.headers.get('Authorization') ?? '').replace(/^Bearer\s+/i, '');
+  if (token.split('.').length !== 3) return false;
+  const { data, error } = await admin.auth.getUser(token);
+  return !error && Boolean(data.user);
+}
+
 Deno.serve(async (req: Request) => {
   if (req.method === 'OPTIONS') return new Response('ok', { headers: CORS });
-  const answer = await handleTwitchGames(req, twitchSettings((name) => Deno.env.get(name)), store);
+  const answer = await handleTwitchGames(req, twitchSettings((name) => Deno.env.get(name)), store, () => callerSignedIn(req));
   for (const [name, value] of Object.entries(CORS)) answer.headers.set(name, value);
   return answer;
 });
