@@ -62,6 +62,18 @@ describe('NoteEditor', () => {
     await page.close();
   });
 
+  it('keeps a new counter when typing goes on after it', async () => {
+    const page = await openNote();
+    await insertCounter(page);
+    await page.keyboard.type('after');
+    expect(await page.locator('.tavrel-prose [data-counter]').count()).toBe(1);
+    const blocks = await page.locator('.tavrel-prose > *').evaluateAll((elements) =>
+      elements.map((element) => (element.querySelector('[data-counter]') ? 'counter' : element.textContent)),
+    );
+    expect(blocks).toEqual(['counter', 'after']);
+    await page.close();
+  });
+
   it('filters the slash menu, says when nothing matches and hides past 12 characters', async () => {
     const page = await openNote();
     await page.locator('.tavrel-prose').click();

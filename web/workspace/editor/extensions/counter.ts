@@ -3,6 +3,7 @@ import { ReactNodeViewRenderer } from '@tiptap/react';
 import type * as Y from 'yjs';
 import { ensureCounter } from '../counterStore';
 import { CounterView } from '../views/CounterView';
+import { continueAfterInsertedBlock } from './continueAfterBlock';
 
 export interface CounterOptions {
   /** The note document whose "counters" map holds the values; null outside a note (schema only). */
@@ -56,10 +57,13 @@ export const Counter = Node.create<CounterOptions>({
     return {
       insertCounter:
         (label = 'Counter') =>
-        ({ commands }) => {
+        ({ chain }) => {
           const id = this.options.newId();
           if (this.options.doc) ensureCounter(this.options.doc, id);
-          return commands.insertContent({ type: this.name, attrs: { id, label } });
+          return chain()
+            .insertContent({ type: this.name, attrs: { id, label } })
+            .command(continueAfterInsertedBlock)
+            .run();
         },
     };
   },

@@ -1,6 +1,7 @@
 import { mergeAttributes, Node } from '@tiptap/core';
 import { ReactNodeViewRenderer } from '@tiptap/react';
 import { SliderView } from '../views/SliderView';
+import { continueAfterInsertedBlock } from './continueAfterBlock';
 
 /** The stored attributes of a slider block. */
 export interface SliderAttributes {
@@ -54,8 +55,8 @@ export const Slider = Node.create({
     return {
       insertSlider:
         (attributes = {}) =>
-        ({ commands }) =>
-          commands.insertContent({ type: this.name, attrs: attributes }),
+        ({ chain }) =>
+          chain().insertContent({ type: this.name, attrs: attributes }).command(continueAfterInsertedBlock).run(),
     };
   },
 });
