@@ -10,6 +10,11 @@
 
 #include "windows/taskbar.h"
 
+#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+#include "frameless_frame.h"
+#include "windows/edge_resizer.h"
+#endif
+
 namespace tavrel::shell {
 namespace {
 
@@ -19,6 +24,12 @@ Qt::WindowFlags flags_for(const WindowConfig& config) {
     if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     return flags;
 }
+
+#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+// Only the main window: the overlay is a transparent tool window that must
+// keep neither shadow nor sizing frame.
+bool has_system_frame(const WindowConfig& config) { return config.label == MAIN_WINDOW.label; }
+#endif
 
 }  // namespace
 
@@ -96,5 +107,30 @@ void WebWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) Q_EMIT window_state_changed();
 }
+
+#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+void WebWindow::showEvent(QShowEvent* event) {
+    // The native window exists by now; styled again should Qt have created a
+    // new one (its styles would be those of a plain popup again).
+    if (has_system_frame(config_) && winId() != framed_window_) {
+        framed_window_ = winId();
+        enable_frame_shadow(reinterpret_cast<void*>(framed_window_));
+    }
+    QWidget::showEvent(event);
+}
+
+bool WebWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (has_system_frame(config_) && eventType == QByteArrayLiteral("windows_generic_MSG")) {
+        // The same border as EdgeResizer elsewhere; message coordinates are
+        // physical pixels.
+        const int border = qRound(RESIZE_BORDER * devicePixelRatioF());
+        if (const auto answer = frameless_frame_message(message, border)) {
+            *result = static_cast<qintptr>(*answer);
+            return true;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+#endif
 
 }  // namespace tavrel::shell

@@ -1,6 +1,8 @@
 #pragma once
 // A frameless top-level window holding one web view. Close requests hide
-// the window; the application ends only through the tray.
+// the window; the application ends only through the tray. On Windows the
+// main window gets the system's shadow and sizing edges back (see
+// frameless_frame.h); the page draws its own title bar.
 #include <QWidget>
 
 #include "windows/window_config.h"
@@ -37,12 +39,19 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+    void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
 
 private:
     void place_initially();
 
     WindowConfig config_;
     QWebEngineView* view_;
+#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
+    WId framed_window_ = 0;  // the native window enable_frame_shadow() styled
+#endif
 };
 
 }  // namespace tavrel::shell
