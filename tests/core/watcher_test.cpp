@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "fakes/detection_fakes.h"
 #include "processes/watcher.h"
@@ -182,6 +183,32 @@ TEST(WatcherStartTest, RetriesEveryThirtySecondsWithAMessage) {
     EXPECT_NE(source, nullptr);
     EXPECT_EQ(errors.str(), "Tavrel: process list unavailable: no /proc\nTavrel: process list unavailable: no /proc\n");
     EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(30), std::chrono::seconds(30)}));
+}
+
+// A backend that fails once in the middle of a cycle.
+class FailingOnceSource : public FakeProcessSource {
+public:
+    Status refresh() override {
+        if (!failed_) {
+            failed_ = true;
+            throw std::runtime_error("snapshot lost");
+        }
+        return FakeProcessSource::refresh();
+    }
+
+private:
+    bool failed_ = false;
+};
+
+TEST_F(WatcherTest, AFailedCycleIsReportedAndTheNextOneDetectsAsUsual) {
+    FailingOnceSource failing;
+    failing.next = {A};
+    std::ostringstream errors;
+    run_guarded_watcher_cycle(context, failing, errors);
+    EXPECT_EQ(errors.str(), "Tavrel: game detection cycle failed: snapshot lost\n");
+    EXPECT_TRUE(overlay.running.empty());
+    run_guarded_watcher_cycle(context, failing, errors);
+    EXPECT_EQ(detected_key(), "A");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "processes/watcher.h"
 
+#include <exception>
 #include <ostream>
 
 #include "processes/match.h"
@@ -99,6 +100,16 @@ void run_watcher_cycle(WatcherContext& context, ProcessSource& source) {
         context.operations.emit_overlay_status();
     }
     context.operations.flush_pending_geometry();
+}
+
+void run_guarded_watcher_cycle(WatcherContext& context, ProcessSource& source, std::ostream& errors) {
+    try {
+        run_watcher_cycle(context, source);
+    } catch (const std::exception& error) {
+        errors << "Tavrel: game detection cycle failed: " << error.what() << '\n';
+    } catch (...) {
+        errors << "Tavrel: game detection cycle failed\n";
+    }
 }
 
 std::unique_ptr<ProcessSource> create_process_source(const ProcessSourceFactory& factory, Clock& clock,

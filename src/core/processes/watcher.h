@@ -59,6 +59,11 @@ std::optional<RunningGame> choose_detected(const std::optional<RunningGame>& pre
 // One cycle without the sleep.
 void run_watcher_cycle(WatcherContext& context, ProcessSource& source);
 
+// One cycle that cannot end the thread: a failure escaping it (an allocation,
+// a backend's exception) is written to `errors` and the next cycle starts
+// afresh.
+void run_guarded_watcher_cycle(WatcherContext& context, ProcessSource& source, std::ostream& errors);
+
 // Creates the process source, retrying every 30 s with a line on `errors`.
 std::unique_ptr<ProcessSource> create_process_source(const ProcessSourceFactory& factory, Clock& clock,
                                                      std::ostream& errors);

@@ -7,7 +7,7 @@ namespace tavrel {
 void run_watcher(WatcherContext& context, const ProcessSourceFactory& factory) {
     const std::unique_ptr<ProcessSource> source = create_process_source(factory, context.clock, std::cerr);
     for (;;) {
-        run_watcher_cycle(context, *source);
+        run_guarded_watcher_cycle(context, *source, std::cerr);
         context.clock.sleep_for(WATCHER_PERIOD);
     }
 }
