@@ -110,22 +110,21 @@ Result<std::unique_ptr<ProcessSource>> ProcProcessSource::create(std::string pro
 
 // Reading a command line maps the other process's memory and costs several
 // times a link read, so a name is kept while the process's executable stays
-// the same; only Wine loaders, whose command line names the game, and
-// processes whose executable cannot be read are looked at afresh.
+// the same. Wine loaders, whose command line names the game, are looked at
+// afresh. So are processes whose executable cannot be read, except kernel
+// threads (no executable, no command line): they never run another program.
 std::string ProcProcessSource::read_name(uint32_t pid, const std::string& base, NameCache& next) {
     std::string exe = read_link(base + "/exe");
-    if (!exe.empty() && !is_wine_loader(exe)) {
-        const auto known = names_.find(pid);
-        if (known != names_.end() && known->second.exe == exe) {
-            next.insert_or_assign(pid, known->second);
-            return known->second.name;
-        }
+    if (const auto known = names_.find(pid); known != names_.end() && known->second.exe == exe) {
+        next.insert_or_assign(pid, known->second);
+        return known->second.name;
     }
     std::string cmdline, comm;
     if (!read_file(base + "/cmdline", cmdline)) return {};  // the process has gone
     if (exe.empty() && cmdline.empty()) read_file(base + "/comm", comm);
     std::string name = executable_name_from(cmdline, exe, comm);
-    if (!exe.empty()) next.insert_or_assign(pid, KnownName{std::move(exe), name});
+    const bool lasting = exe.empty() ? cmdline.empty() : !is_wine_loader(exe);
+    if (lasting) next.insert_or_assign(pid, KnownName{std::move(exe), name});
     return name;
 }
 
