@@ -29,6 +29,14 @@ describe('game detection in the running app', () => {
   let game: StandInGame | undefined;
 
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
+  // Waits like waitFor and prints how long the change took to show (a
+  // detection cycle is 3 s), for the record rather than as a pass mark.
+  const seen = async <T>(what: string, probe: () => Promise<T | undefined>): Promise<T> => {
+    const startedAt = Date.now();
+    const value = await waitFor(what, probe);
+    console.log(`detection: ${what} after ${Date.now() - startedAt} ms`);
+    return value;
+  };
 
   beforeAll(async () => {
     app = await startApp();
@@ -42,7 +50,7 @@ describe('game detection in the running app', () => {
 
   it('lists a running catalogue game that no user game claims, undetected', async () => {
     expect(await invoke(main, 'sync_detect_lists', { catalog: CATALOG, twitch: [] })).toEqual({ ok: true, value: null });
-    const listed = await waitFor('cs2.exe in the running list', async () => {
+    const listed = await seen('cs2.exe in the running list', async () => {
       const current = await status();
       return current.running.some((entry) => entry.key === 'catalog:counter-strike-2') ? current : undefined;
     });
@@ -57,7 +65,7 @@ describe('game detection in the running app', () => {
 
   it('detects it once it is linked to a user game', async () => {
     expect(await invoke(main, 'sync_games', { games: [USER_GAME] })).toEqual({ ok: true, value: null });
-    const detected = await waitFor('the linked game to be detected', async () => {
+    const detected = await seen('the linked game to be detected', async () => {
       const current = await status();
       return current.detected?.gameId === USER_GAME.id ? current.detected : undefined;
     });
@@ -66,7 +74,7 @@ describe('game detection in the running app', () => {
 
   it('drops it when the game exits', async () => {
     await game?.stop();
-    const after = await waitFor('the game to leave the running list', async () => {
+    const after = await seen('the game to leave the running list', async () => {
       const current = await status();
       return current.running.length === 0 ? current : undefined;
     });
