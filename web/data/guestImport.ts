@@ -43,6 +43,9 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
     }
     const copiedNotes: string[] = [];
     for (const note of guestNotes.filter(isLive)) {
+      // Only into folders that came along: a note of a folder left behind
+      // (its game is gone) would point at no folder of the account, and its
+      // upload would be refused.
       if (!copiedFolders.has(note.folderId)) continue;
       await userCache.notes.put({ ...note, dirty: 1, synced: 0 });
       copiedNotes.push(note.id);

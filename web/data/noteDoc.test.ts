@@ -4,7 +4,7 @@ import * as Y from 'yjs';
 import { PREFERRED_TRIM_SIZE } from 'y-indexeddb';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { NoteDoc, type LiveContext, type NoteDocOptions } from './noteDoc';
-import { addToCounter, counterValue, createCounter, noteContent, noteCounters } from './noteDocLayout';
+import { addToCounter, counterValue, ensureCounter, noteContent, noteCounters } from './noteDocLayout';
 import { noteDocName } from './localCache';
 import { countRows, countStoredUpdates, paragraphText, writeParagraph } from './noteDocTesting';
 
@@ -54,7 +54,7 @@ describe('NoteDoc between two windows of one installation', () => {
     const a = openNote({ db, noteId: 'n2' });
     const b = openNote({ db, noteId: 'n2' });
     await Promise.all([a.ready, b.ready]);
-    createCounter(a.doc, 'block-1');
+    ensureCounter(a.doc, 'block-1');
     await eventually(() => expect(noteCounters(b.doc).has('block-1')).toBe(true));
     addToCounter(a.doc, 'block-1', 1);
     addToCounter(b.doc, 'block-1', 1);

@@ -14,33 +14,37 @@ export function noteCounters(doc: Y.Doc): Y.Map<Y.Map<number>> {
 }
 
 /** A counter's value: the sum of every client's contribution. */
-export function counterValue(doc: Y.Doc, blockId: string): number {
-  const entries = noteCounters(doc).get(blockId);
-  if (!entries) return 0;
+export function counterValue(doc: Y.Doc, counterId: string): number {
   let sum = 0;
-  for (const contribution of entries.values()) sum += contribution;
+  noteCounters(doc).get(counterId)?.forEach((amount) => {
+    if (typeof amount === 'number' && Number.isFinite(amount)) sum += amount;
+  });
   return sum;
 }
 
 /**
- * Creates a counter block's entry map; done once, when the block is inserted.
- * (Two clients creating the same entry at once would keep only one map.)
+ * Creates the counter's contribution map. Called when the counter is inserted:
+ * two clients creating the same entry concurrently would keep only one of the
+ * two maps, losing the other client's first press.
  */
-export function createCounter(doc: Y.Doc, blockId: string): Y.Map<number> {
+export function ensureCounter(doc: Y.Doc, counterId: string): Y.Map<number> {
   const counters = noteCounters(doc);
-  let entries = counters.get(blockId);
+  let entries = counters.get(counterId);
   if (!entries) {
     entries = new Y.Map<number>();
-    counters.set(blockId, entries);
+    counters.set(counterId, entries);
   }
   return entries;
 }
 
-/** Adds to this client's own entry only, so concurrent presses on two clients both count. */
-export function addToCounter(doc: Y.Doc, blockId: string, delta: number): void {
+/**
+ * Adds to this client's own contribution only, so concurrent presses on other
+ * clients never conflict: each client writes a key nobody else writes.
+ */
+export function addToCounter(doc: Y.Doc, counterId: string, amount: number): void {
   doc.transact(() => {
-    const entries = createCounter(doc, blockId);
-    const mine = String(doc.clientID);
-    entries.set(mine, (entries.get(mine) ?? 0) + delta);
+    const entries = ensureCounter(doc, counterId);
+    const own = String(doc.clientID);
+    entries.set(own, (entries.get(own) ?? 0) + amount);
   });
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
-import { addToCounter, counterValue, ensureCounter, observeCounter } from './counterStore';
+import { addToCounter, counterValue, ensureCounter } from '../../data/noteDocLayout';
+import { observeCounter } from './counterStore';
 
 function joined(): [Y.Doc, Y.Doc] {
   const a = new Y.Doc();

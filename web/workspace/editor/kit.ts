@@ -5,6 +5,7 @@ import { TableKit } from '@tiptap/extension-table';
 import { Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
 import type * as Y from 'yjs';
+import { CONTENT_FRAGMENT } from '../../data/noteDocLayout';
 import { ActivityReporter } from './extensions/activityReporter';
 import { Callout } from './extensions/callout';
 import { Checklist } from './extensions/checklist';
@@ -42,7 +43,7 @@ export function editorExtensions({ doc, newId, presence = null }: KitOptions): A
     }),
     SlashMenu,
   ];
-  if (doc) extensions.push(Collaboration.configure({ document: doc, field: 'default' }));
+  if (doc) extensions.push(Collaboration.configure({ document: doc, field: CONTENT_FRAGMENT }));
   if (presence) {
     extensions.push(
       RemoteCarets.configure({ awareness: presence.awareness, myKey: presence.myKey }),

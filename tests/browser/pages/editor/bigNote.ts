@@ -3,7 +3,7 @@ import { prosemirrorJSONToYXmlFragment } from '@tiptap/y-tiptap';
 import { IndexeddbPersistence } from 'y-indexeddb';
 import * as Y from 'yjs';
 import { editorExtensions } from '../../../../web/workspace/editor/kit';
-import { addToCounter, ensureCounter } from '../../../../web/workspace/editor/counterStore';
+import { addToCounter, ensureCounter } from '../../../../web/data/noteDocLayout';
 
 const WORDS = ['boss', 'loot', 'route', 'north', 'gate', 'potion', 'armor', 'quest', 'level', 'skill', 'dragon', 'map'];
 

@@ -1,7 +1,7 @@
 import { mergeAttributes, Node } from '@tiptap/core';
 import { ReactNodeViewRenderer } from '@tiptap/react';
 import type * as Y from 'yjs';
-import { ensureCounter } from '../counterStore';
+import { ensureCounter } from '../../../data/noteDocLayout';
 import { CounterView } from '../views/CounterView';
 import { continueAfterInsertedBlock } from './continueAfterBlock';
 

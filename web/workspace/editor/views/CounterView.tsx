@@ -1,7 +1,8 @@
 import { useState, useSyncExternalStore } from 'react';
 import { NodeViewWrapper, type NodeViewProps } from '@tiptap/react';
 import * as Y from 'yjs';
-import { addToCounter, counterValue, observeCounter } from '../counterStore';
+import { addToCounter, counterValue } from '../../../data/noteDocLayout';
+import { observeCounter } from '../counterStore';
 import { useEditable } from '../useEditable';
 import { NumberField, OptionsToggle, WidgetLabel } from './WidgetParts';
 import { parseGoal } from '../widgetRules';
