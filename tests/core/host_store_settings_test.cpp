@@ -140,6 +140,18 @@ TEST_F(SettingKeysTest, WaitsForAnotherConnectionsWriteLock) {
     EXPECT_EQ(store->read_setting("twitch").value(), "[]");
 }
 
+TEST_F(SettingKeysTest, GivesUpOnALockHeldPastTheBusyTimeout) {
+    SqlitePeer holder(db_file());
+    holder.exec("begin immediate");
+    // Held for the whole write: after its busy timeout the store reports the
+    // lock instead of waiting for ever, and works again once it is released.
+    const auto written = store->write_setting("catalog", "[]");
+    holder.exec("rollback");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "database is locked");
+    EXPECT_TRUE(store->write_setting("catalog", "[]").ok());
+}
+
 TEST_F(SettingKeysTest, DatabaseFailuresCarrySqlitesMessage) {
     peer->exec("create trigger refuse before insert on settings begin select raise(abort, 'disk says no'); end");
     const auto written = store->write_setting("catalog", "[]");
