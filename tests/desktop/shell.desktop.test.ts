@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core-140';
 import { invoke, startApp, type HostInternals, type RunningApp } from './harness/app';
 import { invokeWithKey } from './harness/channel';
 import { run, waitFor } from './harness/processes';
-import { activeWindow, describeDepth, describeWindow, netWmState, windowTitled, workArea } from './harness/x11';
+import { activeWindow, describeDepth, describeWindow, netWmState, trayIcon, windowTitled, workArea } from './harness/x11';
 
 const DEFAULT_SETTINGS = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
@@ -200,6 +200,15 @@ describe('the desktop app', () => {
     await overlayShown(true);
     await run('xdotool', ['key', '--clearmodifiers', 'alt+n'], app.env);
     await overlayShown(false);
+  });
+
+  it('opens the hidden main window from a left click on the tray icon', async () => {
+    const window = await windowTitled(app.env, 'Tavrel');
+    await main.evaluate(() => (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close());
+    await waitFor('the main window hidden', async () => ((await describeWindow(app.env, window.id)).viewable ? undefined : true));
+    const icon = await waitFor('the tray icon', () => trayIcon(app.env));
+    await run('xdotool', ['mousemove', '--sync', String(icon.x + 4), String(icon.y + 4), 'click', '1'], app.env);
+    await waitFor('the main window back', async () => ((await describeWindow(app.env, window.id)).viewable ? true : undefined));
   });
 
   it('hides the main window on close; a second start exits 0 and brings it back', async () => {
