@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_windows.h"
+
 #include <vector>
 
 namespace tavrel {
@@ -84,26 +86,10 @@ LRESULT CALLBACK frameless_window_proc(HWND window, UINT message, WPARAM wparam,
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void pump_messages() {
-    MSG message;
-    for (int round = 0; round < 20; ++round) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(10);
-    }
-}
-
 class FramelessWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = frameless_window_proc;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"TavrelFramelessTest";
-        window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        RegisterClassW(&window_class);
+        win_test::register_window_class(L"TavrelFramelessTest", frameless_window_proc);
     }
 
     void SetUp() override {
@@ -112,12 +98,12 @@ protected:
                                  300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNORMAL);
-        pump_messages();
+        win_test::pump_messages();
     }
 
     void TearDown() override {
         DestroyWindow(window);
-        pump_messages();
+        win_test::pump_messages();
     }
 
     RECT window_rect() const {
@@ -144,7 +130,7 @@ protected:
 TEST_F(FramelessWindowTest, GetsASizingFrameWhoseClientCoversTheWindow) {
     // DWM may be missing (Wine): only the styles and the client area count.
     enable_frame_shadow(window);
-    pump_messages();
+    win_test::pump_messages();
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -163,7 +149,7 @@ TEST_F(FramelessWindowTest, GetsASizingFrameWhoseClientCoversTheWindow) {
 
 TEST_F(FramelessWindowTest, AnswersTheEdgeHitTests) {
     enable_frame_shadow(window);
-    pump_messages();
+    win_test::pump_messages();
     const RECT r = window_rect();
     const long mid_x = (r.left + r.right) / 2;
     const long mid_y = (r.top + r.bottom) / 2;
@@ -193,7 +179,7 @@ TEST_F(FramelessWindowTest, AnswersTheEdgeHitTests) {
 TEST_F(FramelessWindowTest, MaximisedHasNoEdgesAndStaysInTheWorkArea) {
     enable_frame_shadow(window);
     ShowWindow(window, SW_MAXIMIZE);
-    pump_messages();
+    win_test::pump_messages();
     ASSERT_TRUE(IsZoomed(window));
 
     const RECT outer = window_rect();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_windows.h"
+
 #include <string>
 
 namespace tavrel::win {
@@ -12,26 +14,10 @@ LRESULT CALLBACK plain_window_proc(HWND window, UINT message, WPARAM wparam, LPA
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void pump_messages() {
-    MSG message;
-    for (int round = 0; round < 20; ++round) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(10);
-    }
-}
-
 class OverlayStylingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = plain_window_proc;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"TavrelStylingTest";
-        window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        RegisterClassW(&window_class);
+        win_test::register_window_class(L"TavrelStylingTest", plain_window_proc);
     }
 
     void SetUp() override {
@@ -39,13 +25,13 @@ protected:
         ShowWindow(game, SW_SHOWNORMAL);
         SetForegroundWindow(game);
         overlay = make_window(L"Overlay", WS_POPUP, WS_EX_TOOLWINDOW, 200, 200, 300, 200);
-        pump_messages();
+        win_test::pump_messages();
     }
 
     void TearDown() override {
         DestroyWindow(overlay);
         DestroyWindow(game);
-        pump_messages();
+        win_test::pump_messages();
     }
 
     static HWND make_window(const wchar_t* title, DWORD style, DWORD ex_style, int x, int y, int w, int h) {
@@ -62,13 +48,13 @@ protected:
 TEST_F(OverlayStylingTest, ShowsWithoutTakingFocusAndOnTop) {
     ASSERT_EQ(GetForegroundWindow(), game);
     show_overlay_passive(overlay);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_TRUE(IsWindowVisible(overlay));
     EXPECT_EQ(GetForegroundWindow(), game);
     EXPECT_TRUE(ex_style(overlay) & WS_EX_TOPMOST);
 
     hide_overlay(overlay);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_FALSE(IsWindowVisible(overlay));
     EXPECT_EQ(GetForegroundWindow(), game);
 }
@@ -106,14 +92,14 @@ TEST_F(OverlayStylingTest, UnlockingAWindowThatWasLayeredKeepsItLayered) {
 
 TEST_F(OverlayStylingTest, LockedOverlayLetsThePointerThroughToTheGame) {
     show_overlay_passive(overlay);
-    pump_messages();
+    win_test::pump_messages();
     const POINT centre{350, 300};
     ASSERT_EQ(WindowFromPoint(centre), overlay);
     set_click_through(overlay, true);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_EQ(WindowFromPoint(centre), game);
     set_click_through(overlay, false);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_EQ(WindowFromPoint(centre), overlay);
 }
 
@@ -121,7 +107,7 @@ TEST_F(OverlayStylingTest, GameIsActiveWhenItOrTheOverlayIsInFront) {
     EXPECT_TRUE(game_window_active(game, overlay));
     show_overlay_passive(overlay);
     SetForegroundWindow(overlay);  // the user clicked into the unlocked overlay
-    pump_messages();
+    win_test::pump_messages();
     ASSERT_EQ(GetForegroundWindow(), overlay);
     EXPECT_TRUE(game_window_active(game, overlay));
 }
@@ -134,12 +120,12 @@ TEST_F(OverlayStylingTest, AnotherProgramInFrontMeansTheGameIsNot) {
     ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     HWND other = nullptr;
     for (int attempt = 0; attempt < 500 && !other; ++attempt) {
-        pump_messages();
+        win_test::pump_messages();
         other = FindWindowW(L"Notepad", nullptr);
     }
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_EQ(GetForegroundWindow(), other);
     EXPECT_FALSE(game_window_active(game, overlay));
 
@@ -152,7 +138,7 @@ TEST_F(OverlayStylingTest, AnotherProgramInFrontMeansTheGameIsNot) {
 TEST_F(OverlayStylingTest, MinimisedOnlyWhileTheWindowExistsAndIsIconic) {
     EXPECT_FALSE(game_window_minimised(game));
     ShowWindow(game, SW_MINIMIZE);
-    pump_messages();
+    win_test::pump_messages();
     EXPECT_TRUE(game_window_minimised(game));
     EXPECT_FALSE(game_window_active(game, overlay) && !game_window_minimised(game));
     DestroyWindow(game);
