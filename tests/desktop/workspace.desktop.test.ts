@@ -54,13 +54,17 @@ describe('the main window title bar', () => {
     expect([restored.width, restored.height]).toEqual([window.width, window.height]);
   });
 
-  // Presses the left button at (x, y), moves by each step in turn, releases.
-  const drag = async (x: number, y: number, steps: Array<[number, number]>) => {
+  // Presses the left button at (x, y), moves by each step in turn and
+  // releases, once `holdUntil` (when given) has seen what it waits for: a
+  // busy window manager may still be catching up with the pointer, and a
+  // player holds the button until the window is where they want it.
+  const drag = async (x: number, y: number, steps: Array<[number, number]>, holdUntil?: () => Promise<unknown>) => {
     await run('xdotool', ['mousemove', '--sync', String(x), String(y), 'mousedown', '1'], app.env);
     try {
       for (const [dx, dy] of steps) {
         await run('xdotool', ['mousemove', '--sync', String(x + dx), String(y + dy)], app.env);
       }
+      await holdUntil?.();
     } finally {
       await run('xdotool', ['mouseup', '1'], app.env);
     }
@@ -90,17 +94,18 @@ describe('the main window title bar', () => {
       near(w.width - before.width, grows[0]) && near(w.height - before.height, grows[1]) &&
       near(w.x - before.x, moves[0]) && near(w.y - before.y, moves[1]);
     let now = before;
-    // The window manager may still hold the pointer while it finishes the
-    // previous drag; a press it never saw leaves the window as it was.
-    for (let attempt = 0; attempt < 3 && !expected(now); attempt++) {
-      const [x, y] = at(before);
-      await drag(x, y, [[by[0] / 2, by[1] / 2], [by[0], by[1]]]);
-      await waitFor('the window resized', async () => {
+    const reached = () =>
+      waitFor('the window resized', async () => {
         now = await describeWindow(app.env, window.id);
         return expected(now) ? true : undefined;
       }, 3000).catch(() => undefined);
-      if (!expected(now) && !sameGeometry(now, before)) break;
+    // The window manager may still hold the pointer while it finishes the
+    // previous drag; a press it never saw leaves the window as it was.
+    for (let attempt = 0; attempt < 3 && sameGeometry(now, before); attempt++) {
+      const [x, y] = at(before);
+      await drag(x, y, [[by[0] / 2, by[1] / 2], [by[0], by[1]]], reached);
     }
+    now = await describeWindow(app.env, window.id);
     // The window manager may round to its own increments by a pixel or two.
     expect(expected(now), `from ${JSON.stringify(before)} to ${JSON.stringify(now)}`).toBe(true);
   });
