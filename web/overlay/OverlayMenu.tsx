@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { opacityFill } from './model';
-import { useDismiss } from './useDismiss';
+import { useDismiss } from '../workspace/frame/useDismiss';
 
 export interface OverlayMenuProps {
   /** Panel background opacity, a fraction from 0.2 to 1. */

@@ -1,5 +1,5 @@
 import { useCallback, useId, useRef, useState } from 'react';
-import { useDismiss } from './useDismiss';
+import { useDismiss } from '../workspace/frame/useDismiss';
 
 export interface PickerEntry {
   id: string;

@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { useAuth } from '../../data/auth';
 import { initialsOf } from '../../data/colors';
 import { accountsConfigured } from '../../data/config';
+import { useDismiss } from '../frame/useDismiss';
 import './accountMenu.css';
 
 export type AccountMenuLook = 'pill' | 'compact' | 'panel';
@@ -18,21 +19,8 @@ export function AccountMenu({ look, status }: AccountMenuProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPointer = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('pointerdown', onPointer);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('pointerdown', onPointer);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useDismiss(open, root, close);
 
   const signedIn = auth.status === 'signed-in';
   const name = signedIn ? auth.profile?.displayName || 'Player' : 'Guest';

@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { removeGame } from '../../data/gameOps';
 import type { LocalCache } from '../../data/localCache';
 import { Modal } from '../frame/Modal';
+import { useDismiss } from '../frame/useDismiss';
 import './gameOptionsMenu.css';
 
 export interface GameOptionsMenuProps {
@@ -32,21 +33,10 @@ export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
   const [alignLeft, setAlignLeft] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
+  const close = useCallback(() => setOpen(false), []);
+  useDismiss(open, root, close);
   useEffect(() => {
-    if (!open) return;
-    root.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
-    const onPointer = (event: MouseEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('mousedown', onPointer);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onPointer);
-      document.removeEventListener('keydown', onKey);
-    };
+    if (open) root.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
   }, [open]);
 
   const remove = async () => {
