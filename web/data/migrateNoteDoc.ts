@@ -22,7 +22,8 @@ export async function migrateNoteDoc(guestCache: LocalCache, userCache: LocalCac
   return true;
 }
 
-async function loadStoredState(storeName: string): Promise<Uint8Array> {
+/** The whole stored document of a per-note store, as one update. */
+export async function loadStoredState(storeName: string): Promise<Uint8Array> {
   const doc = new Y.Doc();
   const persistence = new IndexeddbPersistence(storeName, doc);
   try {
@@ -35,7 +36,7 @@ async function loadStoredState(storeName: string): Promise<Uint8Array> {
 }
 
 /** Applies the state to the stored document and leaves one whole-state row. */
-async function mergeCompacted(storeName: string, state: Uint8Array): Promise<void> {
+export async function mergeCompacted(storeName: string, state: Uint8Array): Promise<void> {
   const doc = new Y.Doc();
   const persistence = new IndexeddbPersistence(storeName, doc);
   try {

@@ -7,6 +7,24 @@ import type { NotePatch, NoteRecord } from './records';
 export const NOTE_TITLE_MAX = 200;
 export const DEFAULT_NOTE_TITLE = 'Untitled';
 
+/** A note's record as it is first stored: local, unsynced, version 1. */
+function newNoteRecord(id: string, folderId: string, title: string, body: string, sortOrder: number, now: number): NoteRecord {
+  return {
+    id,
+    folderId,
+    title: cut(title, NOTE_TITLE_MAX),
+    icon: null,
+    body,
+    sortOrder,
+    createdAt: now,
+    updatedAt: now,
+    deletedAt: null,
+    version: 1,
+    dirty: 1,
+    synced: 0,
+  };
+}
+
 export async function createNote(
   cache: LocalCache,
   folderId: string,
@@ -15,25 +33,38 @@ export async function createNote(
   const now = Date.now();
   const note = await cache.transaction('rw', cache.notes, async () => {
     const siblings = await cache.notes.where('folderId').equals(folderId).toArray();
-    const created: NoteRecord = {
-      id: newId(now),
-      folderId,
-      title: cut(title, NOTE_TITLE_MAX),
-      icon: null,
-      body: '',
-      sortOrder: nextPosition(siblings),
-      createdAt: now,
-      updatedAt: now,
-      deletedAt: null,
-      version: 1,
-      dirty: 1,
-      synced: 0,
-    };
+    const created = newNoteRecord(newId(now), folderId, title, '', nextPosition(siblings), now);
     await cache.notes.add(created);
     return created;
   });
   notifyLocalChange();
   return note;
+}
+
+/** A note made elsewhere (an imported file) whose document is already stored under `id`. */
+export interface NoteDraft {
+  id: string;
+  title: string;
+  /** Plain-text projection of the document. */
+  body: string;
+  /** The whole document as one update, queued for upload when given. */
+  upload: Uint8Array | null;
+}
+
+/** Adds the notes after the folder's last note, in order, with their uploads, in one transaction. */
+export async function addNotes(cache: LocalCache, folderId: string, drafts: readonly NoteDraft[]): Promise<NoteRecord[]> {
+  const now = Date.now();
+  const added = await cache.transaction('rw', cache.notes, cache.pendingY, async () => {
+    const siblings = await cache.notes.where('folderId').equals(folderId).toArray();
+    const first = nextPosition(siblings);
+    const records = drafts.map((draft, i) => newNoteRecord(draft.id, folderId, draft.title, draft.body, first + i, now));
+    await cache.notes.bulkAdd(records);
+    const uploads = drafts.flatMap((draft) => (draft.upload ? [{ noteId: draft.id, update: draft.upload }] : []));
+    if (uploads.length > 0) await cache.pendingY.bulkAdd(uploads);
+    return records;
+  });
+  notifyLocalChange();
+  return added;
 }
 
 export async function updateNote(cache: LocalCache, noteId: string, patch: NotePatch): Promise<void> {
