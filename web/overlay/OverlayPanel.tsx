@@ -15,6 +15,8 @@ import { OverlayMenu } from './OverlayMenu';
 import { PickerDropdown } from './PickerDropdown';
 import { failureText, noteForFolder, resolveSelection, selectionForSwitch } from './selection';
 import { TitleField } from './TitleField';
+import { SearchDialog } from '../workspace/search/SearchDialog';
+import { useSearchShortcut } from '../workspace/search/searchIndexSlot';
 import { useHostSettings, useOverlayStatus } from '../data/hostHooks';
 
 export const LAST_GAME_KEY = 'tavrel.lastGame';
@@ -43,6 +45,7 @@ export function OverlayPanel() {
   const [opacity, setOpacity] = useState(DEFAULT_OPACITY);
   const [error, setError] = useState<string | null>(null);
   const [fallback, setFallback] = useState<Selection | null>(null);
+  const [searching, setSearching] = useState(false);
 
   const games = useGames(db);
   const pin = status?.pin ?? null;
@@ -143,6 +146,9 @@ export function OverlayPanel() {
     if (pin) quietly(hostBridge.pinOverlay({ ...pin, tied: false } satisfies Pin));
   }, [pin]);
 
+  const openSearch = useCallback(() => setSearching(true), []);
+  useSearchShortcut(openSearch, !locked && db !== null && currentGame !== null);
+
   const changeOpacity = useCallback(
     (percent: number) => {
       const next = percent / 100;
@@ -216,6 +222,17 @@ export function OverlayPanel() {
               />
             )}
             <span className="ovl-spacer" />
+            {currentGame && (
+              <button
+                type="button"
+                className="ovl-icon-button"
+                aria-label="Search notes"
+                title={`Search the notes of ${currentGame.name} (Ctrl+K)`}
+                onClick={openSearch}
+              >
+                <SearchIcon />
+              </button>
+            )}
             <OverlayMenu
               opacity={opacity}
               onOpacity={changeOpacity}
@@ -262,6 +279,15 @@ export function OverlayPanel() {
           />
         )}
       </div>
+      {searching && db && currentGame && !locked && (
+        <SearchDialog
+          db={db}
+          gameId={currentGame.id}
+          gameName={currentGame.name}
+          onChoose={({ folderId, noteId }) => pinWithin(folderId, noteId)}
+          onClose={() => setSearching(false)}
+        />
+      )}
       {!locked && (
         <button
           type="button"
@@ -325,6 +351,15 @@ function ResizeIcon() {
   return (
     <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden="true" stroke="currentColor" strokeWidth="1.4">
       <path d="M11 4 4 11M11 8 8 11" />
+    </svg>
+  );
+}
+
+function SearchIcon() {
+  return (
+    <svg width="14" height="14" viewBox="0 0 24 24" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round">
+      <circle cx="11" cy="11" r="7" />
+      <path d="M21 21l-4.3-4.3" />
     </svg>
   );
 }

@@ -23,6 +23,7 @@
 #include "web/app_profile.h"
 #include "web/app_scheme.h"
 #include "web/content_policy.h"
+#include "web/save_dialog.h"
 #include "windows/edge_resizer.h"
 #include "windows/web_window.h"
 #include "windows/window_memory.h"
@@ -63,6 +64,7 @@ Status Shell::start() {
 
 void Shell::create_windows() {
     profile_ = make_app_profile(options_.bundle_root, content_security_policy(options_.cloud_url), this);
+    save_downloads_with_dialog(profile_);
     main_window_ = std::make_unique<WebWindow>(MAIN_WINDOW);
     overlay_window_ = std::make_unique<WebWindow>(OVERLAY_WINDOW);
     main_window_->setWindowIcon(QApplication::windowIcon());

@@ -3,6 +3,7 @@ import { removeGame } from '../../data/gameOps';
 import type { LocalCache } from '../../data/localCache';
 import { Modal } from '../frame/Modal';
 import { useDismiss } from '../frame/useDismiss';
+import { downloadGame } from '../transfer/TransferButtons';
 import './gameOptionsMenu.css';
 
 export interface GameOptionsMenuProps {
@@ -24,11 +25,12 @@ function MoreIcon() {
   );
 }
 
-/** The game header's options: removing the game, after a confirmation. */
+/** The game header's options: exporting its notes, and removing the game after a confirmation. */
 export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
   const [open, setOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [removing, setRemoving] = useState(false);
+  const [exportError, setExportError] = useState<string | null>(null);
   // The menu hangs to the left of its button unless that would leave the window.
   const [alignLeft, setAlignLeft] = useState(false);
   const root = useRef<HTMLDivElement>(null);
@@ -71,6 +73,20 @@ export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
           <button
             type="button"
             role="menuitem"
+            className="game-options-item"
+            onClick={() => {
+              setOpen(false);
+              setExportError(null);
+              downloadGame(db, game).catch((failure: unknown) =>
+                setExportError(`Export failed: ${failure instanceof Error ? failure.message : String(failure)}`),
+              );
+            }}
+          >
+            Export notes as .zip
+          </button>
+          <button
+            type="button"
+            role="menuitem"
             className="game-options-item danger"
             onClick={() => {
               setOpen(false);
@@ -80,6 +96,11 @@ export function GameOptionsMenu({ game, db, onRemoved }: GameOptionsMenuProps) {
             Remove game…
           </button>
         </div>
+      ) : null}
+      {exportError ? (
+        <span className="transfer-error" role="alert">
+          {exportError}
+        </span>
       ) : null}
       {confirming ? (
         <Modal title={`Remove ${game.name}?`} onClose={() => setConfirming(false)}>

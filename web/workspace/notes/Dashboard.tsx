@@ -21,6 +21,8 @@ import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
 import { useMfaRedirect } from '../account/useMfaRedirect';
+import { SearchDialog } from '../search/SearchDialog';
+import { useSearchShortcut, useWarmSearchIndex } from '../search/searchIndexSlot';
 
 const PENDING_INVITE = 'tavrel.pendingInvite';
 
@@ -59,6 +61,10 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
   const [adding, setAdding] = useState(false);
   const [drawerFolderId, setDrawerFolderId] = useState<string | null>(null);
   const [drawerTab, setDrawerTab] = useState<DrawerTab>('general');
+  const [searching, setSearching] = useState(false);
+  const openSearch = useCallback(() => setSearching(true), []);
+  useSearchShortcut(openSearch);
+  useWarmSearchIndex(db);
   const width = useWidth();
   const now = useNow();
 
@@ -106,6 +112,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
           navigate={navigate}
           onAddGame={() => setAdding(true)}
           onOpenDrawer={setDrawerFolderId}
+          onSearch={openSearch}
         />
       ) : null}
       {columns.notes && game ? (
@@ -137,6 +144,13 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
       ) : null}
       {adding ? (
         <AddGameDialog games={games} onChoose={(pick) => void chooseGame(pick)} onClose={() => setAdding(false)} />
+      ) : null}
+      {searching ? (
+        <SearchDialog
+          db={db}
+          onChoose={({ gameId, folderId, noteId }) => navigate({ g: gameId, f: folderId, n: noteId })}
+          onClose={() => setSearching(false)}
+        />
       ) : null}
       {signedIn ? <GuestImportPrompt db={db} /> : null}
       {drawerFolder ? (

@@ -21,10 +21,11 @@ interface FoldersColumnProps {
   navigate: Navigate;
   onAddGame: () => void;
   onOpenDrawer: (folderId: string) => void;
+  onSearch: () => void;
 }
 
 export function FoldersColumn(props: FoldersColumnProps) {
-  const { db, games, game, folders, selection, narrow, navigate, onAddGame, onOpenDrawer } = props;
+  const { db, games, game, folders, selection, narrow, navigate, onAddGame, onOpenDrawer, onSearch } = props;
   const [creating, setCreating] = useState(false);
 
   const body = () => {
@@ -47,6 +48,9 @@ export function FoldersColumn(props: FoldersColumnProps) {
       <>
         <div className="ws-column-header">
           <h2 className="ws-game-name">{game.name}</h2>
+          <button type="button" className="ws-icon-button" aria-label="Search notes" title="Search notes (Ctrl+K)" onClick={onSearch}>
+            <Icon name="search" />
+          </button>
           <GameOptionsMenu game={game} db={db} onRemoved={() => navigate({ g: null, f: null, n: null })} />
         </div>
         <div className="ws-scroll">

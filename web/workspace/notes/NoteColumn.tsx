@@ -12,6 +12,7 @@ import { NoteEditor } from '../editor/NoteEditor';
 import type { Peer } from '../editor/presence';
 import { relativeTime } from '../frame/relativeTime';
 import { EmptyState } from './EmptyState';
+import { downloadNote, ExportButton } from '../transfer/TransferButtons';
 import { Icon } from './icons';
 import { startNote } from './NotesColumn';
 import { peerInitial, presenceView } from './presence';
@@ -140,6 +141,7 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
           )}
         </span>
         <PresenceAvatars peers={peers} />
+        <ExportButton label="Export note as Markdown" run={() => downloadNote(db, note)} />
         {editable ? (
           <button
             type="button"

@@ -6,6 +6,7 @@ import { relativeTime } from '../frame/relativeTime';
 import { EmptyState } from './EmptyState';
 import { folderIcon } from './folderIcons';
 import { Icon } from './icons';
+import { downloadFolder, ExportButton, ImportButton } from '../transfer/TransferButtons';
 import { FILTER_FROM, filterNotes, firstLine, rowTitle } from './noteText';
 import type { Selection } from './selection';
 import type { Navigate } from './useSelection';
@@ -66,6 +67,8 @@ export function NotesColumn(props: NotesColumnProps) {
         <h2 className="ws-folder-title">
           <span aria-hidden="true">{folderIcon(folder.icon)}</span> {folder.name}
         </h2>
+        {viewer ? null : <ImportButton db={db} folder={folder} />}
+        <ExportButton label="Export folder as .zip" run={() => downloadFolder(db, folder)} />
         <button
           type="button"
           className="ws-icon-button"

@@ -1,7 +1,9 @@
 import { zipSync, type Zippable } from 'fflate';
 import { byListOrder, isLive } from '../../data/listOrder';
 import type { LocalCache } from '../../data/localCache';
-import type { FolderRecord, GameRecord, NoteRecord } from '../../data/records';
+import type { GameRecord, NoteRecord } from '../../data/records';
+
+type Named = Pick<GameRecord, 'id' | 'name'>;
 import { safeFileName, uniqueNamer } from './fileNames';
 import { readNoteContent } from './noteDocuments';
 import { noteToMarkdown } from './noteMarkdown';
@@ -25,7 +27,7 @@ async function liveNotes(cache: LocalCache, folderId: string): Promise<NoteRecor
 }
 
 /** The folder's notes as one Markdown file each, keyed by their paths in the archive. */
-async function folderEntries(cache: LocalCache, folder: FolderRecord, into: Zippable): Promise<void> {
+async function folderEntries(cache: LocalCache, folder: Named, into: Zippable): Promise<void> {
   const name = uniqueNamer();
   const files: Zippable = {};
   for (const note of await liveNotes(cache, folder.id)) {
@@ -39,14 +41,14 @@ export async function exportNote(cache: LocalCache, note: NoteRecord): Promise<E
 }
 
 /** The folder as a .zip holding the folder with one Markdown file per note. */
-export async function exportFolder(cache: LocalCache, folder: FolderRecord): Promise<ExportFile> {
+export async function exportFolder(cache: LocalCache, folder: Named): Promise<ExportFile> {
   const root: Zippable = {};
   await folderEntries(cache, folder, root);
   return { fileName: `${safeFileName(folder.name)}.zip`, bytes: zipSync(root), type: ZIP_TYPE };
 }
 
 /** The game as a .zip: a folder for the game, in it a folder per folder, in each one Markdown file per note. */
-export async function exportGame(cache: LocalCache, game: GameRecord): Promise<ExportFile> {
+export async function exportGame(cache: LocalCache, game: Named): Promise<ExportFile> {
   const folders = (await cache.folders.where('gameId').equals(game.id).filter(isLive).toArray()).sort(byListOrder);
   const inGame: Zippable = {};
   const folderName = uniqueNamer();
