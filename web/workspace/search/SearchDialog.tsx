@@ -1,4 +1,4 @@
-import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useMemo, useState, type KeyboardEvent } from 'react';
 import { useObservable } from '../../data/hooks';
 import type { LocalCache } from '../../data/localCache';
 import { Modal } from '../frame/Modal';
@@ -34,10 +34,14 @@ function Highlighted({ segments }: { segments: Segment[] }) {
 }
 
 /** The results of the query, with the note texts their snippets need; stale answers are dropped. */
-function useResults(db: LocalCache, query: string, gameId: string | null | undefined): { groups: ResultGroup[]; ready: boolean } {
+function useResults(
+  db: LocalCache,
+  query: string,
+  gameId: string | null | undefined,
+): { groups: ResultGroup[]; shownQuery: string; ready: boolean } {
   const { live, ready, version } = useLiveSearchIndex(db);
   const places = useObservable(() => watchFolderPlaces(db), [db]);
-  const [groups, setGroups] = useState<ResultGroup[]>([]);
+  const [shown, setShown] = useState<{ query: string; groups: ResultGroup[] }>({ query: '', groups: [] });
   const inFolders = useMemo(() => {
     if (!gameId || !places) return undefined;
     return new Set([...places].filter(([, place]) => place.gameId === gameId).map(([folderId]) => folderId));
@@ -50,14 +54,14 @@ function useResults(db: LocalCache, query: string, gameId: string | null | undef
     void db.notes.bulkGet(hits.map((hit) => hit.id)).then((notes) => {
       if (!current) return;
       const bodies = new Map(notes.flatMap((note) => (note ? [[note.id, note.body] as const] : [])));
-      setGroups(groupResults(hits, bodies, places));
+      setShown({ query, groups: groupResults(hits, bodies, places) });
     });
     return () => {
       current = false;
     };
   }, [db, live, version, places, inFolders, query]);
 
-  return { groups: query.trim() ? groups : [], ready };
+  return { groups: query.trim() ? shown.groups : [], shownQuery: shown.query, ready };
 }
 
 /**
@@ -68,10 +72,9 @@ function useResults(db: LocalCache, query: string, gameId: string | null | undef
 export function SearchDialog({ db, gameId, gameName, onChoose, onClose }: SearchDialogProps) {
   const [query, setQuery] = useState('');
   const [active, setActive] = useState(0);
-  const { groups, ready } = useResults(db, query, gameId);
+  const { groups, shownQuery, ready } = useResults(db, query, gameId);
   const rows = useMemo(() => groups.flatMap((group) => group.rows), [groups]);
   const listId = useId();
-  const list = useRef<HTMLDivElement>(null);
   const optionId = (row: ResultRow) => `${listId}-${row.noteId}`;
 
   useEffect(() => setActive(0), [groups]);
@@ -135,7 +138,13 @@ export function SearchDialog({ db, gameId, gameName, onChoose, onClose }: Search
             {status}
           </p>
         ) : null}
-        <div className="search-results" role="listbox" id={listId} aria-label="Results" ref={list}>
+        <div
+          className="search-results"
+          role="listbox"
+          id={listId}
+          aria-label="Results"
+          aria-busy={query.trim() !== '' && shownQuery !== query}
+        >
           {groups.map((group) => (
             <div key={group.key} role="group" aria-label={`${group.place.gameName} › ${group.place.folderName}`}>
               <div className="search-group" aria-hidden="true">

@@ -8,8 +8,12 @@ export function wordsOf(text: string): string[] {
   return text.split(WORD_SEPARATORS).filter(Boolean);
 }
 
+const ASCII = /^[\x00-\x7f]*$/;
+
 /** A word as the index keeps it: accents and case folded away ("Élan" and "elan" meet). */
 export function foldWord(word: string): string {
+  // Most words are plain ASCII: lower case is all they need, and it is much cheaper.
+  if (ASCII.test(word)) return word.toLowerCase();
   return word.normalize('NFKD').replace(MARKS, '').toLowerCase();
 }
 

@@ -3,8 +3,10 @@ import type { LocalCache } from '../../data/localCache';
 import type { NoteRecord } from '../../data/records';
 import { NoteSearchIndex } from './noteSearchIndex';
 
-/** Notes read per step of the first build; between steps the page gets its turn. */
+/** Notes read per step of the first build. */
 const BUILD_PAGE = 250;
+/** Longest stretch of indexing before the page gets its turn back: well under a frame, so typing stays smooth. */
+const BUILD_SLICE_MS = 8;
 /**
  * Changes are gathered this long before the index takes them: a burst of
  * writes (an import, a sync pull) costs one read. Well inside the second
@@ -59,10 +61,17 @@ export class LiveSearchIndex {
     while (!this.stopped) {
       const keys = after === null ? this.cache.notes.orderBy(':id') : this.cache.notes.where(':id').above(after);
       const page: NoteRecord[] = await keys.limit(BUILD_PAGE).toArray();
-      for (const note of page) this.index.put(note);
+      let sliceStart = performance.now();
+      for (const note of page) {
+        if (this.stopped) return;
+        this.index.put(note);
+        if (performance.now() - sliceStart > BUILD_SLICE_MS) {
+          await yieldToPage();
+          sliceStart = performance.now();
+        }
+      }
       if (page.length < BUILD_PAGE) break;
       after = page[page.length - 1].id;
-      await yieldToPage();
     }
     this.changed();
   }

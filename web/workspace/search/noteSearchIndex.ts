@@ -27,10 +27,19 @@ export function allowedEdits(term: string): number | false {
   return term.length >= 4 ? 1 : false;
 }
 
+/**
+ * Words of a note for the index, each once: a note's weight for a word comes
+ * from having it at all, not from how often it repeats, and a long note is
+ * indexed several times faster.
+ */
+const distinctWords = (text: string) => [...new Set(wordsOf(text))];
+
 const SEARCH_OPTIONS: SearchOptions = {
+  tokenize: wordsOf,
   // Every word must be found; the words being typed match as prefixes.
   combineWith: 'AND',
-  prefix: (term) => term.length >= 2,
+  // Shorter prefixes reach too many words to rank in time.
+  prefix: (term) => term.length >= 3,
   fuzzy: (term) => allowedEdits(term),
   // A word in the title says more about the note than one in its text.
   boost: { title: 3 },
@@ -47,7 +56,7 @@ export class NoteSearchIndex {
   private readonly index = new MiniSearch<IndexedNote>({
     fields: ['title', 'body'],
     storeFields: ['title', 'folderId'],
-    tokenize: wordsOf,
+    tokenize: distinctWords,
     processTerm: (term) => foldWord(term) || null,
     searchOptions: SEARCH_OPTIONS,
   });
