@@ -4,22 +4,13 @@
 // 5,000 stored updates.  Run: npm run bench:cross-window
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
+import { summary } from './benchStats';
 import { openPageSite } from './harness';
 
 const WRITES = 200;
 const WARM_UP_WRITES = 20;
 const STORED_UPDATES = 5000;
 const OPEN_RUNS = 5;
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-}
-
-function summary(name: string, values: number[]): string {
-  const ms = (value: number) => `${value.toFixed(2)} ms`;
-  return `${name.padEnd(44)} median ${ms(percentile(values, 50))}  p95 ${ms(percentile(values, 95))}  (n=${values.length})`;
-}
 
 async function openWindow(site: Awaited<ReturnType<typeof openPageSite>>): Promise<Page> {
   const page = await site.browser.context.newPage();

@@ -3,16 +3,13 @@
 // Run: npx tsx tests/browser/editorSpeed.ts
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
+import { percentile, sampleKeystrokes } from './benchStats';
 import { openPageSite } from './harness';
 
 const NOTE = 'big-note';
 const OPEN_RUNS = 5;
 const KEYSTROKES = 200;
 
-function percentile(samples: number[], share: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
-}
 
 /** Milliseconds from navigation start until every counter of the note is drawn. */
 async function timeToOpen(page: Page, url: string): Promise<number> {
@@ -31,29 +28,14 @@ async function timeToOpen(page: Page, url: string): Promise<number> {
 
 /** Keydown to the first task after the next frame, per key typed into the middle of the note. */
 async function keystrokeLatencies(page: Page): Promise<number[]> {
-  await page.evaluate(() => {
-    const samples: number[] = [];
-    (window as unknown as { samples: number[] }).samples = samples;
-    document.addEventListener(
-      'keydown',
-      (event) => {
-        const start = event.timeStamp;
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => samples.push(performance.now() - start);
-          channel.port2.postMessage(null);
-        });
-      },
-      true,
-    );
-  });
+  const samples = await sampleKeystrokes(page, null);
   const middle = page.locator('.tavrel-prose > p').nth(250);
   await middle.scrollIntoViewIfNeeded();
   await middle.click();
   await page.keyboard.press('End');
   await page.keyboard.type('x'.repeat(KEYSTROKES), { delay: 40 });
   await page.waitForTimeout(200);
-  return page.evaluate(() => (window as unknown as { samples: number[] }).samples);
+  return samples();
 }
 
 async function main(): Promise<void> {
@@ -76,8 +58,8 @@ async function main(): Promise<void> {
     const latencies = await keystrokeLatencies(page!);
     const words = await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length);
     console.log(`note: ~${words} words, ${await page!.locator('.tavrel-checklist-block').count()} checklists, ${await page!.locator('[data-counter]').count()} counters`);
-    console.log(`open (navigation start to all counters drawn), ms: median ${percentile(opens, 0.5).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`);
-    console.log(`keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 0.5).toFixed(1)}, p95 ${percentile(latencies, 0.95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`);
+    console.log(`open (navigation start to all counters drawn), ms: median ${percentile(opens, 50).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`);
+    console.log(`keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 50).toFixed(1)}, p95 ${percentile(latencies, 95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`);
   } finally {
     await site.close();
   }

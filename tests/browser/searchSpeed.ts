@@ -5,6 +5,7 @@
 // the same page without an index).  Run: npm run bench:search
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
+import { sampleKeystrokes, summary } from './benchStats';
 import { openPageSite } from './harness';
 
 const NOTES = 5000;
@@ -14,18 +15,7 @@ const BUILD_RUNS = 3;
 const BURSTS = 8;
 const BURST_KEYS = 20;
 const REPORT_PAUSE_MS = 800;
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-}
-const median = (values: number[]) => percentile(values, 50);
-
-function summary(name: string, values: number[], baseline?: number[]): string {
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
-  const ratio = baseline ? `  ratio ${(median(values) / median(baseline)).toFixed(2)}x of baseline median` : '';
-  return `${name.padEnd(52)} median ${ms(median(values))}  p95 ${ms(percentile(values, 95))}  (n=${values.length})${ratio}`;
-}
+const WIDTH = 52;
 
 /** Keydown in the search box until the result list is no longer busy, painted. */
 async function typeSearches(page: Page, queries: string[]): Promise<number[]> {
@@ -60,28 +50,13 @@ async function typeSearches(page: Page, queries: string[]): Promise<number[]> {
 
 /** Keydown to the first task after the next frame, per key typed into the open note. */
 async function typeIntoNote(page: Page): Promise<number[]> {
-  await page.evaluate(() => {
-    const samples: number[] = [];
-    (window as unknown as { samples: number[] }).samples = samples;
-    document.querySelector('.tavrel-prose')!.addEventListener(
-      'keydown',
-      (event) => {
-        const start = event.timeStamp;
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => samples.push(performance.now() - start);
-          channel.port2.postMessage(null);
-        });
-      },
-      true,
-    );
-  });
+  const samples = await sampleKeystrokes(page, '.tavrel-prose');
   await page.locator('.tavrel-prose p').first().click();
   for (let burst = 0; burst < BURSTS; burst++) {
     await page.keyboard.type(' newword'.repeat(BURST_KEYS / 8 + 1).slice(0, BURST_KEYS), { delay: 40 });
     await page.waitForTimeout(REPORT_PAUSE_MS);
   }
-  return page.evaluate(() => (window as unknown as { samples: number[] }).samples);
+  return samples();
 }
 
 async function openBench(site: Awaited<ReturnType<typeof openPageSite>>, query: string): Promise<Page> {
@@ -119,12 +94,12 @@ async function main(): Promise<void> {
 
     const version = site.browser.context.browser()?.version() ?? 'Chromium';
     console.log(`Tavrel search benchmark, ${version}, headless: ${NOTES} notes of ${WORDS_PER_NOTE} words`);
-    console.log(summary('build the index (whole cache)', builds));
-    console.log(summary('index search, per keystroke prefix (compute only)', compute.index, compute.scan));
-    console.log(summary('  baseline: substring scan of the same notes', compute.scan));
-    console.log(summary('keystroke in the search box -> results painted', toResults));
-    console.log(summary('editor keystroke -> paint, index following', typingWithIndex, typingWithout));
-    console.log(summary('  baseline: same page without an index', typingWithout));
+    console.log(summary('build the index (whole cache)', builds, undefined, WIDTH));
+    console.log(summary('index search, per keystroke prefix (compute only)', compute.index, compute.scan, WIDTH));
+    console.log(summary('  baseline: substring scan of the same notes', compute.scan, undefined, WIDTH));
+    console.log(summary('keystroke in the search box -> results painted', toResults, undefined, WIDTH));
+    console.log(summary('editor keystroke -> paint, index following', typingWithIndex, typingWithout, WIDTH));
+    console.log(summary('  baseline: same page without an index', typingWithout, undefined, WIDTH));
   } finally {
     await site.close();
   }
