@@ -34,6 +34,17 @@ describe('exporting from the desktop app', () => {
       return found?.viewable ? found : undefined;
     });
 
+  /**
+   * Presses a button from a task of the page's own: the save dialog runs its
+   * own event loop inside the engine's task, and a click sent from here would
+   * wait for its answer until the dialog closes.
+   */
+  const pressSoon = (label: string) =>
+    main.evaluate((name) => {
+      const button = document.querySelector<HTMLButtonElement>(`button[aria-label="${name}"]`)!;
+      setTimeout(() => button.click(), 0);
+    }, label);
+
   /** Types into the focused field of the dialog, replacing what it proposes. */
   const answer = async (dialog: X11Window, keys: string[]) => {
     await run('xdotool', ['windowactivate', '--sync', dialog.id], app.env).catch(() => undefined);
@@ -43,7 +54,7 @@ describe('exporting from the desktop app', () => {
   it('writes the note where the save dialog says, under the name it proposed', async () => {
     // The stored title first: the export reads the cache.
     await waitFor('the title stored', async () => ((await main.locator('.ws-note-row .ws-note-title').textContent()) === 'Boss route' ? true : undefined));
-    await main.getByRole('button', { name: 'Export note as Markdown' }).click();
+    await pressSoon('Export note as Markdown');
     const dialog = await saveDialog();
     const target = join(app.user.root, 'home', 'exported.md');
     await answer(dialog, ['key:ctrl+a', target, 'key:Return']);
@@ -52,7 +63,7 @@ describe('exporting from the desktop app', () => {
   });
 
   it('writes nothing when the dialog is cancelled', async () => {
-    await main.getByRole('button', { name: 'Export folder as .zip' }).click();
+    await pressSoon('Export folder as .zip');
     const dialog = await saveDialog();
     await answer(dialog, ['key:Escape']);
     await waitFor('the dialog gone', async () => ((await windowTitled(app.env, 'Save a copy').catch(() => undefined))?.viewable ? undefined : true));
