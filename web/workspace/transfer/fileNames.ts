@@ -11,9 +11,9 @@ const RESERVED = /^(con|prn|aux|nul|com\d|lpt\d)$/i;
 export function safeFileName(title: string): string {
   const cleaned = Array.from(
     title
+      .replace(/\s+/g, ' ')
       // eslint-disable-next-line no-control-regex
       .replace(/[\\/:*?"<>|\u0000-\u001f\u007f]/g, '-')
-      .replace(/\s+/g, ' ')
       .trim(),
   )
     .slice(0, NAME_MAX)
