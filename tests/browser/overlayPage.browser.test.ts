@@ -165,6 +165,27 @@ describe('the overlay panel', () => {
     await page.close();
   });
 
+  it('searches only the current game and switches the overlay to the note chosen', async () => {
+    const { page, made } = await openOverlay({
+      games: [
+        { name: 'Elden Ring', folders: [{ name: 'Bosses', notes: ['Margit'] }, { name: 'Builds', notes: ['Bleed build'] }] },
+        { name: 'Valorant', folders: [{ name: 'Maps', notes: ['Bleed lineup'] }] },
+      ],
+      pin: [0, 0, 0, true],
+    });
+    await expect.poll(() => title(page).inputValue()).toBe('Margit');
+    await page.getByRole('button', { name: 'Search', exact: true }).click();
+    await page.getByRole('dialog', { name: 'Search Elden Ring' }).getByRole('combobox', { name: 'Search notes' }).fill('bleed');
+    await page.getByRole('option', { name: /Bleed build/ }).waitFor();
+    expect(await page.getByRole('option').allTextContents()).toEqual(['Bleed build']);
+    await page.keyboard.press('Enter');
+    await expect.poll(() => calls(page, 'overlay_pin')).toEqual([
+      { gameId: made[0]!.id, folderId: made[0]!.folders[1]!.id, noteId: made[0]!.folders[1]!.notes[0], tied: true },
+    ]);
+    expect(await page.getByRole('dialog').count()).toBe(0);
+    await page.close();
+  });
+
   it('switches to a game without notes by making a "Notes" folder with an "Untitled" note, pinned untied', async () => {
     const { page, made } = await openOverlay({
       games: [

@@ -226,7 +226,7 @@ export function OverlayPanel() {
               <button
                 type="button"
                 className="ovl-icon-button"
-                aria-label="Search notes"
+                aria-label="Search"
                 title={`Search the notes of ${currentGame.name} (Ctrl+K)`}
                 onClick={openSearch}
               >
