@@ -39,17 +39,21 @@ create table auth.sessions (
 create table auth.refresh_tokens (
   token_hash bytea primary key,
   session_id uuid not null references auth.sessions (id) on delete cascade,
-  revoked boolean not null default false,
+  revoked_at timestamptz,
   created_at timestamptz not null default now()
 );
 
 -- Single-use e-mail tokens (confirmation, recovery) and PKCE codes, by hash.
+-- A confirmation link carries the password hash and user data of the sign-up
+-- that sent it: whoever confirms from the mailbox gets what they chose.
 create table auth.one_time_tokens (
   token_hash bytea primary key,
   user_id uuid not null references auth.users (id) on delete cascade,
   kind text not null,
   code_challenge text,
   redirect_to text,
+  password_hash text,
+  user_meta jsonb,
   created_at timestamptz not null default now()
 );
 

@@ -3,7 +3,10 @@
 // (TWITCH_CLIENT_ID, TWITCH_CLIENT_SECRET, TWITCH_API_BASE, TWITCH_AUTH_BASE).
 // TAVREL_LOCAL_PUBLISHABLE_KEY, TAVREL_LOCAL_SECRET_KEY and TAVREL_LOCAL_JWT_SECRET
 // fix the keys and the token signing secret; each is random per run otherwise.
+// TAVREL_LOCAL_ACCESS_TOKEN_SECONDS (3600) and TAVREL_LOCAL_REFRESH_REUSE_SECONDS
+// (10) set the access-token lifetime and how long a spent refresh token still works.
 import { parseArgs } from 'node:util';
+import { authSettingsFrom } from './auth/settings';
 import { startService } from './service';
 
 function options() {
@@ -25,6 +28,7 @@ async function main(): Promise<void> {
       secretKey: process.env.TAVREL_LOCAL_SECRET_KEY,
       jwtSecret: process.env.TAVREL_LOCAL_JWT_SECRET,
     },
+    auth: authSettingsFrom(process.env),
   });
   let stopping = false;
   const stop = () => {

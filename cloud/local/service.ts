@@ -1,7 +1,9 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { hostedLimits } from './auth/limits';
 import { Outbox } from './auth/outbox';
 import { handleAuth } from './auth/routes';
+import { DEFAULT_AUTH_SETTINGS, type AuthSettings } from './auth/settings';
 import { startCluster, type Cluster } from './cluster';
 import type { ServiceContext } from './context';
 import { applySchema, openPool } from './db';
@@ -20,6 +22,8 @@ export interface ServiceOptions {
   /** Settings and secrets handed to the functions (e.g. TWITCH_CLIENT_ID). */
   env?: Record<string, string | undefined>;
   keys?: KeySettings;
+  /** Token lifetime and refresh-token reuse (the hosted defaults otherwise). */
+  auth?: AuthSettings;
 }
 
 export interface RunningService {
@@ -90,6 +94,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
     const ctx: ServiceContext = {
       pool, keys, catalog: await loadCatalog(pool), endpoint: `http://127.0.0.1:${port}`,
       outbox: new Outbox(options.outboxFile ?? null), env: options.env ?? {},
+      auth: options.auth ?? DEFAULT_AUTH_SETTINGS, limits: hostedLimits(),
     };
     server.on('request', (req, res) => {
       applyCors(res);

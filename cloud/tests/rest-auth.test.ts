@@ -1,5 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { client, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService } from './service-harness';
+import {
+  client, enrollAuthenticator, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService,
+} from './service-harness';
 import { startTwitchStandIn, type TwitchStandIn } from './twitch-stand-in';
 
 let service: LocalService;
@@ -54,7 +56,7 @@ describe('accounts', () => {
     expect(aal.data).toMatchObject({ currentLevel: 'aal1', nextLevel: 'aal1' });
   });
 
-  it('refuses short passwords, refreshes sessions once per refresh token, updates and signs out', async () => {
+  it('refuses short passwords, rotates refresh tokens, updates and signs out', async () => {
     const sb = client(service);
     const short = await sb.auth.signUp({ email: `short-${Date.now()}@example.test`, password: 'abc1' });
     expect(short.error?.message).toMatch(/Password should be at least/);
@@ -63,8 +65,10 @@ describe('accounts', () => {
     const refreshed = await user.auth.refreshSession();
     expect(refreshed.error).toBeNull();
     expect(refreshed.data.session?.refresh_token).not.toBe(session.refresh_token);
-    const reuse = await client(service).auth.refreshSession({ refresh_token: session.refresh_token });
-    expect(reuse.error?.message).toMatch(/Already Used/);
+    // A second window refreshing with the same token at the same moment stays signed in.
+    const sameMoment = await client(service).auth.refreshSession({ refresh_token: session.refresh_token });
+    expect(sameMoment.error).toBeNull();
+    expect(sameMoment.data.user?.id).toBe(refreshed.data.user?.id);
     const updated = await user.auth.updateUser({ data: { display_name: 'Renamed' } });
     expect(updated.data.user?.user_metadata.display_name).toBe('Renamed');
     await user.auth.resetPasswordForEmail(email, { redirectTo: 'http://localhost:5173/auth/reset/?mode=update' });
@@ -100,6 +104,99 @@ describe('accounts', () => {
     expect(next.error).toBeNull();
     expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({ currentLevel: 'aal2', nextLevel: 'aal2' });
     expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error).toBeNull();
+  });
+});
+
+describe('a second factor guards the account', () => {
+  async function guardedUser(name: string) {
+    const owner = await signedInUser(service, name);
+    const game = await owner.sb.from('games').select('id').eq('slug', 'valorant').single();
+    const folderId = crypto.randomUUID();
+    const noteId = crypto.randomUUID();
+    expect((await owner.sb.from('folders').insert({ id: folderId, game_id: game.data!.id, owner_id: owner.id, name: 'Mine' })).error).toBeNull();
+    expect((await owner.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Secret', created_by: owner.id })).error).toBeNull();
+    const { factorId, device } = await enrollAuthenticator(owner.sb);
+    const passwordOnly = client(service);
+    expect((await passwordOnly.auth.signInWithPassword({ email: owner.email, password: 'correct horse 1' })).error).toBeNull();
+    return { ...owner, folderId, noteId, factorId, device, passwordOnly };
+  }
+
+  it('gives a password-only session none of the data, through tables, procedures or realtime', async () => {
+    const user = await guardedUser('guarded-data');
+    const sb = user.passwordOnly;
+    for (const table of ['folders', 'notes', 'folder_members', 'profiles', 'user_games', 'games']) {
+      expect({ table, rows: (await sb.from(table).select('*')).data }).toEqual({ table, rows: [] });
+    }
+    const insert = await sb.from('notes').insert({ id: crypto.randomUUID(), folder_id: user.folderId, title: 'x', created_by: user.id });
+    expect(insert.error?.code).toBe('42501');
+    expect((await sb.from('notes').update({ title: 'Changed' }).eq('id', user.noteId).select('id')).data).toEqual([]);
+    expect((await sb.from('profiles').update({ display_name: 'Changed' }).eq('id', user.id).select('id')).data).toEqual([]);
+    expect((await sb.from('notes').delete().eq('id', user.noteId).select('id')).data).toEqual([]);
+    expect((await sb.rpc('create_invite', { fid: user.folderId, invite_role: 'viewer', expires: null, uses: null })).error?.code).toBe('42501');
+    expect((await sb.rpc('compact_note', { nid: user.noteId, state: '\\xab', upto: 0 })).error?.code).toBe('42501');
+    const invite = await user.sb.rpc('create_invite', { fid: user.folderId, invite_role: 'viewer', expires: null, uses: null });
+    expect((await sb.rpc('peek_invite', { token: invite.data })).error?.code).toBe('42501');
+    const channel = sb.channel(`tavrel-sync-${user.id}`, { config: { private: true } });
+    const joined = await new Promise<string>((resolve) => channel.subscribe((status) => status !== 'CLOSED' && resolve(status)));
+    expect(joined).toBe('CHANNEL_ERROR');
+    await sb.removeAllChannels();
+
+    const verified = await sb.auth.mfa.challengeAndVerify({ factorId: user.factorId, code: await user.device.nextCode() });
+    expect(verified.error).toBeNull();
+    expect((await sb.from('notes').select('title')).data).toEqual([{ title: 'Secret' }]);
+  });
+
+  it('lets a password-only session neither add a factor, remove one nor change the password', async () => {
+    const user = await guardedUser('guarded-account');
+    const sb = user.passwordOnly;
+    const enroll = await sb.auth.mfa.enroll({ factorType: 'totp', friendlyName: 'Attacker' });
+    expect(enroll.error?.message).toBe('AAL2 required to enroll a new factor');
+    expect((await sb.auth.mfa.unenroll({ factorId: user.factorId })).error?.message).toMatch(/AAL2/);
+    expect((await sb.auth.updateUser({ password: 'taken over 1' })).error?.message).toMatch(/AAL2/);
+    const factors = await user.sb.auth.mfa.listFactors();
+    expect(factors.data?.all.map((factor) => factor.friendly_name)).toEqual(['Phone']);
+  });
+});
+
+describe('limits and sign-up', () => {
+  it('limits password sign-ins per address and code checks per factor', async () => {
+    const { sb, email } = await signedInUser(service, 'limited');
+    let answer = '';
+    for (let attempt = 0; attempt < 31 && !answer.includes('rate limit'); attempt += 1) {
+      answer = (await client(service).auth.signInWithPassword({ email, password: 'wrong password 1' })).error?.message ?? '';
+    }
+    expect(answer).toBe('Request rate limit reached');
+    // The limit is the address's: another address is not held back.
+    const other = await signedInUser(service, 'unlimited');
+    expect((await client(service).auth.signInWithPassword({ email: other.email, password: 'correct horse 1' })).error).toBeNull();
+
+    const enrolled = await sb.auth.mfa.enroll({ factorType: 'totp', friendlyName: 'Guessed' });
+    const factorId = enrolled.data!.id;
+    answer = '';
+    for (let attempt = 0; attempt < 31 && !answer.includes('rate limit'); attempt += 1) {
+      answer = (await sb.auth.mfa.challengeAndVerify({ factorId, code: '000000' })).error?.message ?? '';
+    }
+    expect(answer).toBe('Request rate limit reached');
+  });
+
+  it('leaves no way in to someone who signed up with the address before its owner', async () => {
+    const email = `claimed-${Date.now()}@example.test`;
+    const squatter = client(service);
+    expect((await squatter.auth.signUp({ email, password: 'squatter pass 1', options: { data: { display_name: 'Squatter' } } })).error).toBeNull();
+    const owner = client(service);
+    expect((await owner.auth.signUp({ email, password: 'owner pass 1', options: { data: { display_name: 'Owner' } } })).error).toBeNull();
+    const mails = await outbox(service, email);
+    expect(mails).toHaveLength(2);
+    expect(await (await fetch(mails[1].link)).json()).toEqual({ msg: 'Your email address is confirmed. You can sign in now.' });
+    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe('Invalid login credentials');
+    const signIn = await owner.auth.signInWithPassword({ email, password: 'owner pass 1' });
+    expect(signIn.error).toBeNull();
+    expect(signIn.data.user?.user_metadata.display_name).toBe('Owner');
+    const profile = await owner.from('profiles').select('display_name').eq('id', signIn.data.user!.id).single();
+    expect(profile.data).toEqual({ display_name: 'Owner' });
+    // The stranger's own link, sent to the owner's mailbox, no longer works.
+    expect(await (await fetch(mails[0].link)).json()).toEqual({ msg: 'Email link is invalid or has expired' });
+    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe('Invalid login credentials');
   });
 });
 

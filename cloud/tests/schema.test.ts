@@ -1,6 +1,13 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { asCaller } from '../local/db';
+import { hostedLimits } from '../local/auth/limits';
+import { passwordGrant } from '../local/auth/accounts';
+import { Outbox } from '../local/auth/outbox';
+import { DEFAULT_AUTH_SETTINGS } from '../local/auth/settings';
+import type { ServiceContext } from '../local/context';
+import { asCaller, openPool } from '../local/db';
+import { makeKeys } from '../local/keys';
 import { asUser, createUser, startSchema, type SchemaHarness } from './schema-harness';
+import { eventually } from './service-harness';
 
 let db: SchemaHarness;
 const users: Record<'owner' | 'admin' | 'editor' | 'viewer' | 'outsider', string> =
@@ -199,5 +206,63 @@ describe('notes', () => {
     await asUser(db.pool, users.admin, 'update public.folders set color = $2 where id = $1', [folderId, '#38bdf8']);
     const folderAfter = (await db.pool.query('select updated_at from public.folders where id = $1', [folderId])).rows[0].updated_at;
     expect(folderAfter.getTime()).toBeGreaterThan(folderBefore.getTime());
+  });
+});
+
+describe('second factor', () => {
+  it('gives a session below aal2 nothing once the account has a verified factor', async () => {
+    const claims = (aal: string) => ({ role: 'authenticated', sub: users.editor, aal });
+    const notes = (aal: string) =>
+      asCaller(db.pool, claims(aal), (client) => client.query('select id from public.notes where id = $1', [noteId]));
+    expect((await notes('aal1')).rows).toEqual([{ id: noteId }]);
+    await db.pool.query("insert into auth.mfa_factors (id, user_id, status, secret) values (gen_random_uuid(), $1, 'verified', 'X')", [users.editor]);
+    try {
+      expect((await notes('aal1')).rows).toEqual([]);
+      expect((await notes('aal2')).rows).toEqual([{ id: noteId }]);
+      const token = await invite(users.owner, 'viewer');
+      const peek = asCaller(db.pool, claims('aal1'), (client) => client.query('select * from public.peek_invite($1)', [token]));
+      expect(await errorCode(peek)).toBe('42501');
+      const compact = asCaller(db.pool, claims('aal1'), (client) =>
+        client.query("select public.compact_note($1, '\\x01', 0)", [noteId]));
+      expect(await errorCode(compact)).toBe('42501');
+    } finally {
+      await db.pool.query('delete from auth.mfa_factors where user_id = $1', [users.editor]);
+    }
+  });
+});
+
+describe('password checks of the local accounts service', () => {
+  it('hashes the password for an unknown address as it would for an account', async () => {
+    // Function call counts show the work done, whatever the machine's load.
+    await db.pool.query("alter database postgres set track_functions = 'all'");
+    const pool = openPool(db.cluster, 1);
+    const ctx = {
+      pool, keys: makeKeys(), endpoint: 'http://127.0.0.1:9', outbox: new Outbox(null), env: {},
+      auth: DEFAULT_AUTH_SETTINGS, limits: hostedLimits(),
+    } as unknown as ServiceContext;
+    const hashes = async () => {
+      const { rows } = await db.pool.query("select coalesce(sum(calls), 0)::int as calls from pg_stat_user_functions where funcname = 'crypt'");
+      return rows[0].calls as number;
+    };
+    const signIn = async (email: string) => {
+      const answer = await passwordGrant(ctx, { email, password: 'some password 1' }).then(() => 'signed in', (error: Error) => error.message);
+      // The service's one connection reports its counts when it next goes idle.
+      await pool.query('select pg_stat_force_next_flush()');
+      return answer;
+    };
+    try {
+      const before = await hashes();
+      // The first attempt also makes the dummy hash.
+      expect(await signIn('nobody-1@example.test')).toBe('Invalid login credentials');
+      await eventually(async () => ((await hashes()) >= before + 2 ? true : undefined));
+      expect(await signIn('nobody-2@example.test')).toBe('Invalid login credentials');
+      const after = await eventually(async () => {
+        const calls = await hashes();
+        return calls > before + 2 ? calls : undefined;
+      });
+      expect(after).toBe(before + 3);
+    } finally {
+      await pool.end();
+    }
   });
 });

@@ -1,7 +1,7 @@
 import { createHash, randomUUID } from 'node:crypto';
 import type { ServiceContext } from '../context';
 import type { Claims } from '../db';
-import { authError, findUser, randomToken, sha256, startSession, userJson } from './sessions';
+import { authError, endOtherSessions, findUser, randomToken, sha256, startSession, userJson } from './sessions';
 
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const MIN_PASSWORD = 8;
@@ -37,12 +37,20 @@ function redirectFor(ctx: ServiceContext, value: string | null): string | null {
   return safeRedirect(value, origins);
 }
 
-async function mailLink(ctx: ServiceContext, userId: string, email: string, kind: 'signup' | 'recovery', body: Body, redirectTo: string | null) {
+/** What a confirmation link sets when it is opened: the password and user data of the sign-up that sent it. */
+interface SignUpChoice {
+  passwordHash: string;
+  userMeta: Record<string, unknown>;
+}
+
+async function mailLink(ctx: ServiceContext, userId: string, email: string, kind: 'signup' | 'recovery', body: Body,
+  redirectTo: string | null, choice: SignUpChoice | null = null) {
   const token = randomToken();
   const challenge = text(body, 'code_challenge') || null;
   await ctx.pool.query(
-    'insert into auth.one_time_tokens (token_hash, user_id, kind, code_challenge, redirect_to) values ($1, $2, $3, $4, $5)',
-    [sha256(token), userId, kind, challenge, redirectTo]);
+    `insert into auth.one_time_tokens (token_hash, user_id, kind, code_challenge, redirect_to, password_hash, user_meta)
+     values ($1, $2, $3, $4, $5, $6, $7)`,
+    [sha256(token), userId, kind, challenge, redirectTo, choice?.passwordHash ?? null, choice ? JSON.stringify(choice.userMeta) : null]);
   const link = new URL(`${ctx.endpoint}/auth/v1/verify`);
   link.searchParams.set('token', token);
   link.searchParams.set('type', kind);
@@ -53,6 +61,12 @@ async function mailLink(ctx: ServiceContext, userId: string, email: string, kind
   });
 }
 
+/** A password hash made in the database, as the account's own would be. */
+async function hashPassword(ctx: ServiceContext, password: string): Promise<string> {
+  const { rows } = await ctx.pool.query<{ hash: string }>("select extensions.crypt($1, extensions.gen_salt('bf', 10)) as hash", [password]);
+  return rows[0].hash;
+}
+
 export async function signUp(ctx: ServiceContext, body: Body, redirectTo: string | null) {
   const email = text(body, 'email').trim().toLowerCase();
   const password = text(body, 'password');
@@ -60,24 +74,37 @@ export async function signUp(ctx: ServiceContext, body: Body, redirectTo: string
   if (password.length < MIN_PASSWORD) {
     throw authError(422, 'weak_password', `Password should be at least ${MIN_PASSWORD} characters.`);
   }
-  const data = body.data && typeof body.data === 'object' && !Array.isArray(body.data) ? body.data : {};
+  const data = body.data && typeof body.data === 'object' && !Array.isArray(body.data) ? body.data as Record<string, unknown> : {};
+  const choice: SignUpChoice = { passwordHash: await hashPassword(ctx, password), userMeta: data };
   const id = randomUUID();
   const inserted = await ctx.pool.query(
     `insert into auth.users (id, email, encrypted_password, raw_user_meta_data)
-     values ($1, $2, extensions.crypt($3, extensions.gen_salt('bf', 10)), $4) on conflict (email) do nothing returning id`,
-    [id, email, password, JSON.stringify(data)]);
+     values ($1, $2, $3, $4) on conflict (email) do nothing returning id`,
+    [id, email, choice.passwordHash, JSON.stringify(data)]);
+  // Same answer as for a new address, so sign-up does not reveal accounts.
+  const decoy = { id: randomUUID(), aud: 'authenticated', role: 'authenticated', email, identities: [], user_metadata: data };
   if (!inserted.rows.length) {
-    // Same answer as for a new address, so sign-up does not reveal accounts.
-    return { id: randomUUID(), aud: 'authenticated', role: 'authenticated', email, identities: [], user_metadata: data };
+    // An address nobody has confirmed yet gets a fresh link for this sign-up;
+    // the earlier sign-up's password and data stay with its own link only.
+    const existing = await findUser(ctx.pool, 'email', email);
+    if (existing && !existing.email_confirmed_at) {
+      await mailLink(ctx, existing.id, email, 'signup', body, redirectFor(ctx, redirectTo), choice);
+    }
+    return decoy;
   }
-  await mailLink(ctx, id, email, 'signup', body, redirectFor(ctx, redirectTo));
+  await mailLink(ctx, id, email, 'signup', body, redirectFor(ctx, redirectTo), choice);
   return userJson(ctx.pool, (await findUser(ctx.pool, 'id', id))!);
 }
 
 export async function resend(ctx: ServiceContext, body: Body, redirectTo: string | null) {
   const user = await findUser(ctx.pool, 'email', text(body, 'email').trim());
   if (user && !user.email_confirmed_at && text(body, 'type') === 'signup') {
-    await mailLink(ctx, user.id, user.email, 'signup', body, redirectFor(ctx, redirectTo));
+    // The new link sets what the latest sign-up chose.
+    const { rows } = await ctx.pool.query<{ password_hash: string; user_meta: Record<string, unknown> }>(
+      `select password_hash, user_meta from auth.one_time_tokens
+       where user_id = $1 and kind = 'signup' and password_hash is not null order by created_at desc limit 1`, [user.id]);
+    const latest = rows[0] ? { passwordHash: rows[0].password_hash, userMeta: rows[0].user_meta } : null;
+    await mailLink(ctx, user.id, user.email, 'signup', body, redirectFor(ctx, redirectTo), latest);
   }
   return {};
 }
@@ -93,6 +120,8 @@ interface SpentToken {
   kind: string;
   code_challenge: string | null;
   redirect_to: string | null;
+  password_hash: string | null;
+  user_meta: Record<string, unknown> | null;
 }
 
 async function spendToken(ctx: ServiceContext, token: string, kinds: string[]): Promise<SpentToken | null> {
@@ -112,6 +141,38 @@ function withParams(base: string, params: Record<string, string>, inFragment: bo
   return url.toString();
 }
 
+/**
+ * Marks the address confirmed. A first confirmation from a sign-up link also
+ * sets that sign-up's password and display name, and voids the other pending
+ * sign-up links, so a stranger who signed up with this address first keeps
+ * no way in.
+ */
+async function confirmAddress(ctx: ServiceContext, spent: SpentToken): Promise<void> {
+  const client = await ctx.pool.connect();
+  try {
+    await client.query('begin');
+    const { rows } = await client.query<{ id: string }>(
+      `update auth.users set email_confirmed_at = now(), updated_at = now(),
+         encrypted_password = coalesce($2, encrypted_password), raw_user_meta_data = coalesce($3, raw_user_meta_data)
+       where id = $1 and email_confirmed_at is null returning id`,
+      [spent.user_id, spent.kind === 'signup' ? spent.password_hash : null, spent.kind === 'signup' ? spent.user_meta : null]);
+    if (rows.length) {
+      await client.query("delete from auth.one_time_tokens where user_id = $1 and kind = 'signup'", [spent.user_id]);
+      if (spent.kind === 'signup' && spent.user_meta) {
+        await client.query(
+          "update public.profiles set display_name = left(nullif(trim($2::jsonb ->> 'display_name'), ''), 64) where id = $1",
+          [spent.user_id, JSON.stringify(spent.user_meta)]);
+      }
+    }
+    await client.query('commit');
+  } catch (error) {
+    await client.query('rollback').catch(() => undefined);
+    throw error;
+  } finally {
+    client.release();
+  }
+}
+
 /** GET /verify from a mail link: confirms, then signs in through the redirect. */
 export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ location: string | null; message: string }> {
   const spent = await spendToken(ctx, url.searchParams.get('token') ?? '', ['signup', 'recovery']);
@@ -120,7 +181,7 @@ export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ locat
     const error = { error: 'access_denied', error_code: 'otp_expired', error_description: 'Email link is invalid or has expired' };
     return { location: fallback && withParams(fallback, error, true), message: error.error_description };
   }
-  await ctx.pool.query('update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()) where id = $1', [spent.user_id]);
+  await confirmAddress(ctx, spent);
   const target = spent.redirect_to ?? fallback;
   if (!target) return { location: null, message: 'Your email address is confirmed. You can sign in now.' };
   if (spent.code_challenge) {
@@ -139,13 +200,30 @@ export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ locat
   };
 }
 
+const dummyHashes = new WeakMap<ServiceContext, Promise<string>>();
+
+/**
+ * Checks a password in one statement that always runs the hash: an unknown
+ * address is compared against a dummy hash of the same cost, so the answer
+ * takes as long as for a real account and tells nothing about who has one.
+ */
+async function checkPassword(ctx: ServiceContext, email: string, password: string): Promise<boolean> {
+  let dummyHash = dummyHashes.get(ctx);
+  if (!dummyHash) dummyHashes.set(ctx, (dummyHash = hashPassword(ctx, randomToken(16))));
+  const { rows } = await ctx.pool.query<{ ok: boolean }>(
+    `select coalesce(u.encrypted_password, $3) = extensions.crypt($2, coalesce(u.encrypted_password, $3)) and u.id is not null as ok
+     from (select 1) one left join auth.users u on u.email = lower($1)`,
+    [email, password, await dummyHash]);
+  return rows[0].ok;
+}
+
 export async function passwordGrant(ctx: ServiceContext, body: Body) {
-  const user = await findUser(ctx.pool, 'email', text(body, 'email').trim());
-  const { rows } = user
-    ? await ctx.pool.query<{ ok: boolean }>('select encrypted_password = extensions.crypt($2, encrypted_password) as ok from auth.users where id = $1',
-      [user.id, text(body, 'password')])
-    : { rows: [] };
-  if (!user || !rows[0]?.ok) throw authError(400, 'invalid_credentials', 'Invalid login credentials');
+  const email = text(body, 'email').trim().toLowerCase();
+  const password = text(body, 'password');
+  ctx.limits.signIn.take(email);
+  const matches = await checkPassword(ctx, email, password);
+  const user = await findUser(ctx.pool, 'email', email);
+  if (!user || !matches) throw authError(400, 'invalid_credentials', 'Invalid login credentials');
   if (!user.email_confirmed_at) throw authError(400, 'email_not_confirmed', 'Email not confirmed');
   return startSession(ctx, user.id, 'password');
 }
@@ -169,8 +247,10 @@ export async function updateUser(ctx: ServiceContext, claims: Claims, body: Body
   if (typeof body.email === 'string') throw authError(422, 'email_change_unsupported', 'Changing the email address is not supported here');
   if (typeof body.password === 'string') {
     if (body.password.length < MIN_PASSWORD) throw authError(422, 'weak_password', `Password should be at least ${MIN_PASSWORD} characters.`);
-    await ctx.pool.query("update auth.users set encrypted_password = extensions.crypt($2, extensions.gen_salt('bf', 10)), updated_at = now() where id = $1",
-      [userId, body.password]);
+    await ctx.pool.query('update auth.users set encrypted_password = $2, updated_at = now() where id = $1',
+      [userId, await hashPassword(ctx, body.password)]);
+    // A new password ends every other session, as a recovery's new password does.
+    await endOtherSessions(ctx, userId, claims.session_id);
   }
   if (body.data && typeof body.data === 'object' && !Array.isArray(body.data)) {
     await ctx.pool.query('update auth.users set raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() where id = $1',

@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import QRCode from 'qrcode';
 import type { ServiceContext } from '../context';
 import type { Claims } from '../db';
-import { authError, elevateSession } from './sessions';
+import { authError, elevateSession, endOtherSessions } from './sessions';
 import { matchTotp, newTotpSecret } from './totp';
 
 const CHALLENGE_SECONDS = 300;
@@ -13,6 +13,10 @@ export async function enrollFactor(ctx: ServiceContext, claims: Claims, body: Bo
   if (body.factor_type !== 'totp') throw authError(422, 'mfa_factor_type_unsupported', 'Only TOTP factors are supported');
   const friendlyName = typeof body.friendly_name === 'string' && body.friendly_name ? body.friendly_name : null;
   const issuer = typeof body.issuer === 'string' && body.issuer ? body.issuer : 'Tavrel';
+  // Once a factor guards the account, only a session that passed it may add
+  // another: a password alone must not be able to take the account over.
+  const verified = await ctx.pool.query("select 1 from auth.mfa_factors where user_id = $1 and status = 'verified'", [claims.sub]);
+  if (verified.rows.length && claims.aal !== 'aal2') throw authError(403, 'insufficient_aal', 'AAL2 required to enroll a new factor');
   const id = randomUUID();
   const secret = newTotpSecret();
   // Abandoned enrolments are dropped so they never pile up.
@@ -44,6 +48,7 @@ export async function challengeFactor(ctx: ServiceContext, claims: Claims, facto
 
 export async function verifyFactor(ctx: ServiceContext, claims: Claims, factorId: string, body: Body) {
   const factor = await ownFactor(ctx, claims, factorId);
+  ctx.limits.factorVerify.take(factorId);
   const challenge = await ctx.pool.query(
     `update auth.mfa_challenges set verified_at = now()
      where id = $1::uuid and factor_id = $2 and verified_at is null and created_at > now() - make_interval(secs => $3) returning id`,
@@ -52,7 +57,10 @@ export async function verifyFactor(ctx: ServiceContext, claims: Claims, factorId
   const step = matchTotp(factor.secret, String(body.code ?? ''), Number(factor.last_step));
   if (step === null) throw authError(422, 'mfa_verification_failed', 'Invalid TOTP code entered');
   await ctx.pool.query("update auth.mfa_factors set status = 'verified', last_step = $2, updated_at = now() where id = $1", [factorId, step]);
-  return elevateSession(ctx, String(claims.session_id));
+  const elevated = await elevateSession(ctx, String(claims.session_id));
+  // Sessions that never passed a second factor end once the account has one.
+  await endOtherSessions(ctx, String(claims.sub), claims.session_id, true);
+  return elevated;
 }
 
 export async function unenrollFactor(ctx: ServiceContext, claims: Claims, factorId: string) {

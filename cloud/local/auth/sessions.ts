@@ -4,8 +4,6 @@ import type { ServiceContext } from '../context';
 import { HttpError } from '../http';
 import { signAccessToken } from '../keys';
 
-export const ACCESS_TOKEN_SECONDS = 3600;
-
 export function sha256(text: string): Buffer {
   return createHash('sha256').update(text).digest();
 }
@@ -83,12 +81,13 @@ async function issueTokens(ctx: ServiceContext, session: SessionRow): Promise<Re
     app_metadata: user.raw_app_meta_data, user_metadata: user.raw_user_meta_data, role: 'authenticated',
     aal: session.aal, amr: session.amr, session_id: session.id, is_anonymous: false,
   };
-  const accessToken = await signAccessToken(ctx.keys, claims, ACCESS_TOKEN_SECONDS);
+  const lifetime = ctx.auth.accessTokenSeconds;
+  const accessToken = await signAccessToken(ctx.keys, claims, lifetime);
   return {
     access_token: accessToken,
     token_type: 'bearer',
-    expires_in: ACCESS_TOKEN_SECONDS,
-    expires_at: Math.floor(Date.now() / 1000) + ACCESS_TOKEN_SECONDS,
+    expires_in: lifetime,
+    expires_at: Math.floor(Date.now() / 1000) + lifetime,
     refresh_token: refreshToken,
     user: await userJson(ctx.pool, user),
   };
@@ -112,16 +111,36 @@ export async function elevateSession(ctx: ServiceContext, sessionId: string): Pr
   return issueTokens(ctx, rows[0]);
 }
 
-/** Rotates a refresh token: the old one is spent, the session goes on. */
+/**
+ * Rotates a refresh token: the old one is spent, the session goes on. A spent
+ * token used again within the reuse interval refreshes the session once more
+ * (two windows refreshing at the same moment); used later, it means the token
+ * was stolen or replayed, and the whole session ends.
+ */
 export async function refreshSession(ctx: ServiceContext, refreshToken: string): Promise<Record<string, unknown>> {
   const hash = sha256(refreshToken);
-  const { rows } = await ctx.pool.query<SessionRow>(
-    `update auth.refresh_tokens t set revoked = true from auth.sessions s
-     where t.token_hash = $1 and not t.revoked and s.id = t.session_id returning s.*`, [hash]);
-  if (rows[0]) return issueTokens(ctx, rows[0]);
-  const spent = await ctx.pool.query('select 1 from auth.refresh_tokens where token_hash = $1', [hash]);
-  if (spent.rows.length) throw authError(400, 'refresh_token_already_used', 'Invalid Refresh Token: Already Used');
-  throw authError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+  const { rows } = await ctx.pool.query<SessionRow & { spent_at: Date | null; reusable: boolean }>(
+    `with token as (
+       select t.session_id, t.revoked_at from auth.refresh_tokens t where t.token_hash = $1 for update),
+     spend as (
+       update auth.refresh_tokens t set revoked_at = now() from token
+       where t.token_hash = $1 and token.revoked_at is null returning t.session_id)
+     select s.*, token.revoked_at as spent_at,
+            token.revoked_at > now() - make_interval(secs => $2) as reusable
+     from token join auth.sessions s on s.id = token.session_id`,
+    [hash, ctx.auth.refreshReuseSeconds]);
+  const found = rows[0];
+  if (!found) throw authError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+  if (found.spent_at === null || found.reusable) return issueTokens(ctx, found);
+  await ctx.pool.query('delete from auth.sessions where id = $1', [found.id]);
+  throw authError(400, 'refresh_token_already_used', 'Invalid Refresh Token: Already Used');
+}
+
+/** Ends every session of the user but `keepSessionId` (after a password change, a second factor turned on). */
+export async function endOtherSessions(ctx: ServiceContext, userId: string, keepSessionId: unknown, onlyAal1 = false): Promise<void> {
+  await ctx.pool.query(
+    `delete from auth.sessions where user_id = $1 and id is distinct from $2::uuid and (not $3 or aal = 'aal1')`,
+    [userId, typeof keepSessionId === 'string' ? keepSessionId : null, onlyAal1]);
 }
 
 export async function sessionExists(pool: pg.Pool, sessionId: unknown): Promise<boolean> {
