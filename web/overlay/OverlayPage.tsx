@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { pageAccountSession } from '../data/accountSession';
 import { AuthProvider } from '../data/auth';
 import { useInHost } from '../data/hostHooks';
 import { OverlayPanel } from './OverlayPanel';
@@ -19,7 +20,7 @@ export function OverlayPage() {
   if (host === null) return null;
   if (!host) return <DesktopOnlyCard />;
   return (
-    <AuthProvider>
+    <AuthProvider accounts={pageAccountSession()}>
       <OverlayPanel />
     </AuthProvider>
   );

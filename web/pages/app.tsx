@@ -1,3 +1,4 @@
+import { pageAccountSession } from '../data/accountSession';
 import { AuthProvider } from '../data/auth';
 import { PageFrame } from '../workspace/frame/PageFrame';
 import { Dashboard } from '../workspace/notes/Dashboard';
@@ -5,7 +6,7 @@ import { mount } from './mount';
 import '../theme.css';
 
 mount(
-  <AuthProvider>
+  <AuthProvider accounts={pageAccountSession()}>
     <PageFrame title="Notes · Tavrel">
       <Dashboard />
     </PageFrame>

@@ -5,6 +5,7 @@ import { useFolder, useFolders, useGames, useNotes } from '../../data/hooks';
 import { isLive } from '../../data/listOrder';
 import type { LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
+import { AppPageGate } from '../account/AppPageGate';
 import { addChosenGame } from '../library/addChosenGame';
 import { AddGameDialog } from '../library/AddGameDialog';
 import { GameRail } from '../library/GameRail';
@@ -20,7 +21,6 @@ import { useSelection, type Navigate } from './useSelection';
 import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
-import { useMfaRedirect } from '../account/useMfaRedirect';
 import { SearchDialog } from '../search/SearchDialog';
 import { useSearchShortcut, useWarmSearchIndex } from '../search/searchIndexSlot';
 
@@ -44,16 +44,16 @@ function writeStorage(key: string, value: string): void {
 
 /** The notes workspace of "/app/": games, folders, notes and the open note. */
 export function Dashboard() {
+  return (
+    <AppPageGate>
+      <SignedInOrGuestWorkspace />
+    </AppPageGate>
+  );
+}
+
+function SignedInOrGuestWorkspace() {
   const auth = useAuth();
-  useMfaRedirect(auth.status);
-  if (!auth.db || auth.status === 'loading' || auth.status === 'needs-mfa') {
-    return (
-      <div className="ws-loading">
-        <span className="ws-spinner" role="status" aria-label="Loading" />
-      </div>
-    );
-  }
-  return <Workspace db={auth.db} signedIn={auth.status === 'signed-in'} />;
+  return auth.db ? <Workspace db={auth.db} signedIn={auth.status === 'signed-in'} /> : null;
 }
 
 function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {

@@ -4,8 +4,8 @@ import { useGames } from '../../data/hooks';
 import { AccountMenu } from '../account/AccountMenu';
 import { PageFrame } from '../frame/PageFrame';
 import { GameRail } from '../library/GameRail';
+import { AppPageGate } from '../account/AppPageGate';
 import './railPage.css';
-import { useMfaRedirect } from '../account/useMfaRedirect';
 
 export interface RailPageProps {
   /** The document title. */
@@ -20,24 +20,31 @@ export interface RailPageProps {
  * (games lead back into the workspace) and one scrolling centred column.
  */
 export function RailPage({ title, overlayActive = false, children }: RailPageProps) {
-  const auth = useAuth();
-  useMfaRedirect(auth.status);
-  const games = useGames(auth.db);
   return (
     <PageFrame title={title}>
-      <div className="rail-page">
-        <GameRail
-          games={games ?? []}
-          activeGameId={null}
-          overlayActive={overlayActive}
-          onSelect={(gameId) => window.location.assign(`/app/?g=${encodeURIComponent(gameId)}`)}
-          onAdd={() => window.location.assign('/app/?add=1')}
-          footer={<AccountMenu look="compact" />}
-        />
-        <main className="rail-page-main">
-          <div className="rail-page-column">{children}</div>
-        </main>
-      </div>
+      <AppPageGate>
+        <RailColumns overlayActive={overlayActive}>{children}</RailColumns>
+      </AppPageGate>
     </PageFrame>
+  );
+}
+
+function RailColumns({ overlayActive, children }: { overlayActive: boolean; children: ReactNode }) {
+  const auth = useAuth();
+  const games = useGames(auth.db);
+  return (
+    <div className="rail-page">
+      <GameRail
+        games={games ?? []}
+        activeGameId={null}
+        overlayActive={overlayActive}
+        onSelect={(gameId) => window.location.assign(`/app/?g=${encodeURIComponent(gameId)}`)}
+        onAdd={() => window.location.assign('/app/?add=1')}
+        footer={<AccountMenu look="compact" />}
+      />
+      <main className="rail-page-main">
+        <div className="rail-page-column">{children}</div>
+      </main>
+    </div>
   );
 }
