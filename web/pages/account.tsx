@@ -1,22 +1,17 @@
+import { pageAccountSession } from '../data/accountSession';
 import { AuthProvider } from '../data/auth';
-import { accountPageFor } from './accountPages';
+import { cloudClient } from '../data/cloudClient';
+import { AccountPage } from '../workspace/account/AccountPages';
+import { accountPageFor } from '../workspace/account/accountPages';
 import { mount } from './mount';
-import { CardPage } from './site/SitePage';
 
-// The five sign-in pages share this entry. This build carries no cloud
-// service, so each says plainly that accounts are off and guest mode works.
-const page = accountPageFor(window.location.pathname);
+// The five sign-in pages share this entry. The address is read before the
+// cloud client starts, since it takes sign-in codes out of it.
+const start = { search: window.location.search, hash: window.location.hash };
+const kind = accountPageFor(window.location.pathname);
 
 mount(
-  <AuthProvider>
-    <CardPage title="Account · Tavrel" cardTitle={page.cardTitle} subtitle={page.subtitle}>
-      <p>
-        Accounts aren’t switched on for this build yet. The site owner still needs to connect Supabase (see the README).
-        Guest mode works fully.
-      </p>
-      <a className="btn btn-primary" href="/app/">
-        Continue as guest
-      </a>
-    </CardPage>
+  <AuthProvider accounts={pageAccountSession()}>
+    <AccountPage kind={kind} client={cloudClient()} start={start} />
   </AuthProvider>,
 );

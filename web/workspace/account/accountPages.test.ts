@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { accountPageFor } from './accountPages';
+import { ACCOUNT_PAGES, accountPageFor } from './accountPages';
 
 describe('accountPageFor', () => {
   it.each([
@@ -10,6 +10,6 @@ describe('accountPageFor', () => {
     ['/auth/callback', 'Almost there'],
     ['/auth/unknown/', 'Welcome back'],
   ])('%s is headed "%s"', (path, title) => {
-    expect(accountPageFor(path).cardTitle).toBe(title);
+    expect(ACCOUNT_PAGES[accountPageFor(path)].cardTitle).toBe(title);
   });
 });
