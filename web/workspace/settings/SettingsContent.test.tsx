@@ -10,9 +10,13 @@ import { installFakeHost, type FakeHost } from '../overlayControl/testHost';
 import { GuestAccountSection } from './AccountSection';
 import { storedDataSentence } from './DataSection';
 import { HotkeyRecorder } from './HotkeyRecorder';
-import { SettingsContent } from './SettingsContent';
+import { SettingsContent, type SettingsAuth } from './SettingsContent';
 
 const PATIENT = { timeout: 10_000 };
+
+function authOf(status: SettingsAuth['status'], db: SettingsAuth['db']): SettingsAuth {
+  return { status, db, session: null, profile: null, refresh: async () => {} };
+}
 const DEFAULTS: Settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
 let host: FakeHost | undefined;
@@ -70,7 +74,7 @@ describe('Desktop app settings', () => {
       get_settings: () => DEFAULTS,
       set_settings: (args) => setSettings(args.settings as Settings),
     });
-    render(<SettingsContent status="guest" db={freshCache()} />);
+    render(<SettingsContent auth={authOf('guest', freshCache())} />);
   }
   const section = () => screen.getByRole('region', { name: 'Desktop app' });
   const recorderOf = (label: string) => within(within(section()).getByRole('group', { name: label })).getByRole('button');
@@ -83,7 +87,7 @@ describe('Desktop app settings', () => {
   const setCalls = () => host!.calls.filter((call) => call.command === 'set_settings').map((call) => call.args.settings);
 
   it('is absent outside the desktop app', async () => {
-    render(<SettingsContent status="guest" db={freshCache()} />);
+    render(<SettingsContent auth={authOf('guest', freshCache())} />);
     await screen.findByRole('region', { name: 'Data on this device' });
     expect(screen.queryByRole('region', { name: 'Desktop app' })).toBeNull();
   });
@@ -166,7 +170,7 @@ describe('Account and data sections', () => {
     const game = await addGame(cache, { name: 'Hollow Knight' });
     const folder = await createFolder(cache, game.id, 'Bosses');
     await createNote(cache, folder.id, 'Hornet');
-    render(<SettingsContent status="guest" db={cache} />);
+    render(<SettingsContent auth={authOf('guest', cache)} />);
     const card = screen.getByRole('region', { name: 'Data on this device' });
     await waitFor(() => expect(card.textContent).toContain('1 notes in 1 folders are stored in this browser.'), PATIENT);
 
@@ -183,7 +187,7 @@ describe('Account and data sections', () => {
   });
 
   it('offers no wipe to a signed-in user', async () => {
-    render(<SettingsContent status="signed-in" db={freshCache()} />);
+    render(<SettingsContent auth={authOf('signed-in', freshCache())} />);
     const card = screen.getByRole('region', { name: 'Data on this device' });
     expect(within(card).queryByRole('button')).toBeNull();
     expect(screen.getByRole('link', { name: 'Back to notes' }).getAttribute('href')).toBe('/app/');

@@ -1,21 +1,21 @@
-import type { AuthStatus } from '../../data/auth';
-import type { LocalCache } from '../../data/localCache';
+import type { AuthState } from '../../data/auth';
+import { cloudClient } from '../../data/cloudClient';
 import { useInHost } from '../../data/hostHooks';
-import { GuestAccountSection } from './AccountSection';
+import { GuestAccountSection, SignedInAccountSection } from './AccountSection';
 import { DataSection } from './DataSection';
 import { DesktopAppSettings } from './DesktopAppSettings';
 import { BackIcon } from './icons';
+import { SecuritySection } from './SecuritySection';
 import './settings.css';
 
-export interface SettingsContentProps {
-  status: AuthStatus;
-  db: LocalCache | null;
-}
+/** What the settings page reads of the auth state. */
+export type SettingsAuth = Pick<AuthState, 'status' | 'db' | 'session' | 'profile' | 'refresh'>;
 
 /** The settings page's centred column. */
-export function SettingsContent({ status, db }: SettingsContentProps) {
+export function SettingsContent({ auth }: { auth: SettingsAuth }) {
   const host = useInHost();
-  const signedIn = status === 'signed-in';
+  const client = cloudClient();
+  const signedIn = auth.status === 'signed-in' && auth.session !== null;
   return (
     <div className="settings-page">
       <a className="settings-back" href="/app/">
@@ -23,9 +23,15 @@ export function SettingsContent({ status, db }: SettingsContentProps) {
         Back to notes
       </a>
       <h1>Settings</h1>
-      {status === 'guest' && <GuestAccountSection />}
+      {auth.status === 'guest' && <GuestAccountSection />}
+      {signedIn && client && auth.session && (
+        <>
+          <SignedInAccountSection client={client} session={auth.session} profile={auth.profile} refresh={auth.refresh} />
+          <SecuritySection client={client} refresh={auth.refresh} />
+        </>
+      )}
       {host && <DesktopAppSettings />}
-      <DataSection db={db} signedIn={signedIn} />
+      <DataSection db={auth.db} signedIn={auth.status === 'signed-in'} />
     </div>
   );
 }

@@ -7,7 +7,7 @@ export function SettingsScreen() {
   const auth = useAuth();
   return (
     <RailPage title="Settings · Tavrel">
-      <SettingsContent status={auth.status} db={auth.db} />
+      <SettingsContent auth={auth} />
     </RailPage>
   );
 }

@@ -28,3 +28,9 @@ export const DatabaseIcon = () => (
     <path d="M4 12c0 1.7 3.6 3 8 3s8-1.3 8-3" />
   </LineIcon>
 );
+
+export const ShieldIcon = () => (
+  <LineIcon>
+    <path d="M12 22s8-4 8-10V5l-8-3-8 3v7c0 6 8 10 8 10z" />
+  </LineIcon>
+);
