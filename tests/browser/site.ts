@@ -10,12 +10,21 @@ import { CHROMIUM_FLAGS, CHROMIUM_PATH, serveDirectory } from './harness';
 
 const WEB_ROOT = resolve(import.meta.dirname, '..', '..', 'web');
 
+export interface SiteOptions {
+  /** Build settings, e.g. { TAVREL_CLOUD_URL: ... }; none (a guest-only site) by default. */
+  settings?: Record<string, string>;
+}
+
 /** Builds the site with its own Vite configuration into a fresh temp directory. */
-export async function buildSite(): Promise<{ dir: string; remove(): Promise<void> }> {
+export async function buildSite({ settings = {} }: SiteOptions = {}): Promise<{ dir: string; remove(): Promise<void> }> {
   const dir = await mkdtemp(join(tmpdir(), 'tavrel-site-'));
+  const define = Object.fromEntries(
+    Object.entries(settings).map(([name, value]) => [`import.meta.env.${name}`, JSON.stringify(value)]),
+  );
   await build({
     configFile: resolve(WEB_ROOT, 'vite.config.ts'),
     logLevel: 'warn',
+    define,
     build: { outDir: dir, emptyOutDir: true, chunkSizeWarningLimit: 4096 },
   });
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
@@ -29,13 +38,13 @@ export interface Site {
 }
 
 /** Builds and serves the site and starts Chromium; close() stops all three, also after a partial start. */
-export async function openSite(): Promise<Site> {
+export async function openSite(options: SiteOptions = {}): Promise<Site> {
   const cleanups: (() => Promise<void>)[] = [];
   const close = async () => {
     for (const cleanup of cleanups.reverse()) await cleanup().catch(() => {});
   };
   try {
-    const built = await buildSite();
+    const built = await buildSite(options);
     cleanups.push(built.remove);
     const server = await serveDirectory(built.dir);
     cleanups.push(server.close);
@@ -59,13 +68,16 @@ export interface SiteSuite {
   newVisitor(options?: { width?: number; height?: number }): Promise<BrowserContext>;
 }
 
-/** One site for the calling test file: built before its tests, closed after them. */
-export function useSite(): SiteSuite {
-  let site: Site | undefined;
+/**
+ * One running thing for the calling test file, opened before its tests and
+ * closed after them, with the visitor profiles of each test closed after it.
+ */
+export function useSuite<T extends Site>(open: () => Promise<T>): { started(): T; newVisitor: SiteSuite['newVisitor'] } {
+  let site: T | undefined;
   const contexts: BrowserContext[] = [];
   beforeAll(async () => {
-    site = await openSite();
-  }, 180_000);
+    site = await open();
+  }, 300_000);
   afterAll(async () => {
     await site?.close();
   });
@@ -77,13 +89,22 @@ export function useSite(): SiteSuite {
     return site;
   };
   return {
-    get origin() {
-      return started().origin;
-    },
+    started,
     async newVisitor(options) {
       const context = await started().newVisitor(options);
       contexts.push(context);
       return context;
     },
+  };
+}
+
+/** One site for the calling test file: built before its tests, closed after them. */
+export function useSite(): SiteSuite {
+  const suite = useSuite(() => openSite());
+  return {
+    get origin() {
+      return suite.started().origin;
+    },
+    newVisitor: suite.newVisitor,
   };
 }
