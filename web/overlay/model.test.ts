@@ -39,6 +39,8 @@ describe('panelContent', () => {
   it.each([
     ['loading', { authLoading: true }, { kind: 'empty' }],
     ['second factor', { needsMfa: true }, { kind: 'message', text: 'Finish signing in (2FA) in the main window.' }],
+    ['second factor, no cache yet', { needsMfa: true, hasCache: false }, { kind: 'message', text: 'Finish signing in (2FA) in the main window.' }],
+    ['no cache', { hasCache: false }, { kind: 'empty' }],
     ['no games', { games: [] }, { kind: 'message', text: 'Add a game in the main window to start.', action: 'open-main' }],
     ['error', { error: 'boom' }, { kind: 'message', text: 'boom' }],
     ['no folders', { folders: [] }, { kind: 'message', text: 'No notes for Valorant yet.', action: 'new-note' }],

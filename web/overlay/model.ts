@@ -59,8 +59,10 @@ export interface ContentInputs {
 
 /** What the panel's body shows; the first rule that applies wins. */
 export function panelContent(input: ContentInputs): PanelContent {
-  if (input.authLoading || !input.hasCache) return { kind: 'empty' };
+  if (input.authLoading) return { kind: 'empty' };
+  // Before the cache check: no cache is open while the second factor is outstanding.
   if (input.needsMfa) return { kind: 'message', text: 'Finish signing in (2FA) in the main window.' };
+  if (!input.hasCache) return { kind: 'empty' };
   if (input.games && input.games.length === 0) {
     return { kind: 'message', text: 'Add a game in the main window to start.', action: 'open-main' };
   }
