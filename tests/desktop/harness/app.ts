@@ -1,4 +1,4 @@
-import { chmodSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core-140';
@@ -18,7 +18,26 @@ export function tavrelBinary(): string {
 export interface UserDirs {
   readonly root: string;
   readonly env: NodeJS.ProcessEnv;
+  /** The web addresses the app handed to the system browser, in order. */
+  openedLinks(): string[];
   remove(): void;
+}
+
+/**
+ * Makes this account's default web browser a script that writes down each
+ * address it is given (xdg-open asks the account's default handler of the
+ * address's scheme), so links the app hands to the system browser open
+ * nothing and can be checked.
+ */
+function installRecordingBrowser(dirs: { XDG_DATA_HOME: string; XDG_CONFIG_HOME: string }, log: string): void {
+  const script = join(dirs.XDG_DATA_HOME, 'record-link');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(script, 0o755);
+  mkdirSync(join(dirs.XDG_DATA_HOME, 'applications'), { recursive: true });
+  writeFileSync(join(dirs.XDG_DATA_HOME, 'applications', 'record-link.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Link recorder\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
+  writeFileSync(join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=record-link.desktop\nx-scheme-handler/https=record-link.desktop\n');
 }
 
 export function makeUserDirs(): UserDirs {
@@ -32,7 +51,16 @@ export function makeUserDirs(): UserDirs {
   };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true });
   chmodSync(dirs.XDG_RUNTIME_DIR, 0o700);
-  return { root, env: dirs, remove: () => rmSync(root, { recursive: true, force: true }) };
+  const log = join(root, 'opened-links.txt');
+  installRecordingBrowser(dirs, log);
+  const openedLinks = () => {
+    try {
+      return readFileSync(log, 'utf8').split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  return { root, env: dirs, openedLinks, remove: () => rmSync(root, { recursive: true, force: true }) };
 }
 
 export interface StartOptions {
@@ -74,8 +102,8 @@ export function appEnv(desktop: Desktop, user: UserDirs, extra: NodeJS.ProcessEn
     QT_QPA_PLATFORM: 'xcb',
     // No session bus of the machine's user leaks in.
     DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-    // Links the app hands to the system browser go nowhere.
-    BROWSER: 'true',
+    // Links the app hands to the system browser go to the account's recorder.
+    BROWSER: join(user.env.XDG_DATA_HOME ?? '', 'record-link'),
     ...extra,
   };
   // The engine's sandbox cannot start as root.
