@@ -183,12 +183,14 @@ describe('settings, signed in', () => {
   });
 
   it('adds a backup authenticator and removes both, asking first', async () => {
-    const user = await cloud.createUser({ name: 'Careful', secondFactor: true });
+    // The first authenticator has the name the page would give one this minute.
+    const minuteName = `Authenticator ${new Date().toISOString().slice(0, 16)}`;
+    const user = await cloud.createUser({ name: 'Careful', secondFactor: true, factorName: minuteName });
     const page = await visit('/');
     await cloud.openSignedIn(page, user);
     await page.goto(`${cloud.origin}/app/settings/`);
     const security = page.getByRole('region', { name: 'Security' });
-    await security.getByText(/^Phone/).waitFor();
+    await security.getByText(minuteName).waitFor();
     // Starting twice leaves one pending authenticator; cancelling removes it.
     await security.getByRole('button', { name: 'Add a backup authenticator' }).click();
     await security.getByRole('button', { name: 'Cancel' }).click();
@@ -197,6 +199,8 @@ describe('settings, signed in', () => {
     expect((await user.api.auth.mfa.listFactors()).data?.all).toHaveLength(2);
     await security.getByLabel('6-digit code from your authenticator app').fill(totpNow(secret));
     await security.getByRole('button', { name: 'Remove' }).nth(1).waitFor();
+    const names = (await user.api.auth.mfa.listFactors()).data?.totp.map((factor) => factor.friendly_name);
+    expect(new Set(names).size).toBe(2);
 
     const questions: string[] = [];
     page.on('dialog', (dialog) => {

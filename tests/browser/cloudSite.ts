@@ -33,6 +33,8 @@ export interface NewUser {
   confirmed?: boolean;
   /** Turns on two-factor sign-in with an authenticator. */
   secondFactor?: boolean;
+  /** The authenticator's name ("Phone" by default). */
+  factorName?: string;
 }
 
 export interface CloudSuite {
@@ -109,9 +111,9 @@ export function useCloudSite(env: Record<string, string> = {}): CloudSuite {
       return service();
     },
     newVisitor: suite.newVisitor,
-    async createUser({ name = 'Player', confirmed = true, secondFactor = false } = {}) {
+    async createUser({ name = 'Player', confirmed = true, secondFactor = false, factorName } = {}) {
       const made = await signedInUser(service(), name, { confirmed, emailRedirectTo: `${cloud.origin}/auth/callback/` });
-      const authenticator = secondFactor ? (await enrollAuthenticator(made.sb)).device : null;
+      const authenticator = secondFactor ? (await enrollAuthenticator(made.sb, factorName)).device : null;
       return { id: made.id, email: made.email, password: TEST_PASSWORD, displayName: name, api: made.sb, authenticator };
     },
     mailLink: (email, kind, count) => mailedLink(service(), email, kind, count),
