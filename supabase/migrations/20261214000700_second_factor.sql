@@ -34,23 +34,15 @@ language sql stable security definer set search_path = '' as $$
      and coalesce(public.role_rank(public.folder_role(fid)) >= public.role_rank(min_role), false)
 $$;
 
-create or replace function public.invite_by_token(token text) returns public.folder_invites
+-- Invites are looked up by peek_invite and accept_invite through
+-- invite_by_token, which now checks first and then does the old lookup.
+alter function public.invite_by_token(text) rename to find_invite;
+create function public.invite_by_token(token text) returns public.folder_invites
 language plpgsql stable security definer set search_path = '' as $$
-declare
-  inv public.folder_invites;
 begin
-  if auth.uid() is null then
-    raise exception 'Sign in to use invites' using errcode = '42501';
-  end if;
-  if not public.second_factor_satisfied() then
+  if auth.uid() is not null and not public.second_factor_satisfied() then
     raise exception 'Finish signing in with your second factor to use invites' using errcode = '42501';
   end if;
-  select i.* into inv from public.folder_invites i
-  join public.folders f on f.id = i.folder_id
-  where i.token_hash = extensions.digest(convert_to(lower(token), 'UTF8'), 'sha256')
-    and i.revoked_at is null
-    and (i.expires_at is null or i.expires_at > now())
-    and (i.max_uses is null or i.use_count < i.max_uses)
-    and f.deleted_at is null;
-  return inv;
+  return public.find_invite(token);
 end $$;
+revoke all on function public.invite_by_token(text) from public, anon, authenticated;

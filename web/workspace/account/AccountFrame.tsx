@@ -81,3 +81,46 @@ export function Field({ label, hint, children }: FieldProps) {
     </div>
   );
 }
+
+interface TextFieldProps {
+  value: string;
+  onChange: (value: string) => void;
+}
+
+/** The e-mail field of the account forms. */
+export function EmailField({ value, onChange }: TextFieldProps) {
+  return (
+    <Field label="Email">
+      <input
+        className="input"
+        type="email"
+        inputMode="email"
+        autoComplete="email"
+        placeholder="you@example.com"
+        required
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </Field>
+  );
+}
+
+/** A password field: the current one for signing in, a new one otherwise. */
+export function PasswordField({ label, hint, value, onChange, current = false }: TextFieldProps & {
+  label: string;
+  hint?: string;
+  current?: boolean;
+}) {
+  return (
+    <Field label={label} hint={hint}>
+      <input
+        className="input"
+        type="password"
+        autoComplete={current ? 'current-password' : 'new-password'}
+        required={current}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </Field>
+  );
+}

@@ -4,7 +4,7 @@ import { useAuth } from '../../data/auth';
 import { friendlyError } from '../../data/friendlyError';
 import { siteOrigin } from '../../data/siteOrigin';
 import { ACCOUNT_PAGES } from './accountPages';
-import { AccountFrame, Field, FormAlert, ProgressButton } from './AccountFrame';
+import { AccountFrame, EmailField, FormAlert, PasswordField, ProgressButton } from './AccountFrame';
 import { secondFactorPage } from './returnTarget';
 
 export const UPDATE_PASSWORD_PAGE = '/auth/reset/?mode=update';
@@ -40,18 +40,7 @@ function RequestResetMail({ client }: { client: SupabaseClient }) {
         </p>
       ) : (
         <form className="account-form" onSubmit={(event) => void send(event)}>
-          <Field label="Email">
-            <input
-              className="input"
-              type="email"
-              inputMode="email"
-              autoComplete="email"
-              placeholder="you@example.com"
-              required
-              value={email}
-              onChange={(event) => setEmail(event.target.value)}
-            />
-          </Field>
+          <EmailField value={email} onChange={setEmail} />
           <FormAlert text={error} />
           <ProgressButton busy={busy}>Send reset link</ProgressButton>
         </form>
@@ -108,15 +97,7 @@ function ChooseNewPassword({ client }: { client: SupabaseClient }) {
   return (
     <AccountFrame cardTitle="Choose a new password">
       <form className="account-form" onSubmit={(event) => void save(event)}>
-        <Field label="New password" hint="At least 8 characters.">
-          <input
-            className="input"
-            type="password"
-            autoComplete="new-password"
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </Field>
+        <PasswordField label="New password" hint="At least 8 characters." value={password} onChange={setPassword} />
         <FormAlert text={error} />
         <ProgressButton busy={busy}>Save password</ProgressButton>
       </form>

@@ -6,7 +6,7 @@ import { errorMessage, friendlyError } from '../../data/friendlyError';
 import { inHost } from '../../data/host';
 import { siteOrigin } from '../../data/siteOrigin';
 import { ACCOUNT_PAGES } from './accountPages';
-import { AccountFrame, Field, FormAlert, ProgressButton } from './AccountFrame';
+import { AccountFrame, EmailField, FormAlert, PasswordField, ProgressButton } from './AccountFrame';
 import { pageReturnTarget, secondFactorPage } from './returnTarget';
 
 /**
@@ -84,28 +84,8 @@ export function SignInPage({ client }: { client: SupabaseClient }) {
       }
     >
       <form className="account-form" onSubmit={(event) => void signIn(event)}>
-        <Field label="Email">
-          <input
-            className="input"
-            type="email"
-            inputMode="email"
-            autoComplete="email"
-            placeholder="you@example.com"
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </Field>
-        <Field label="Password">
-          <input
-            className="input"
-            type="password"
-            autoComplete="current-password"
-            required
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </Field>
+        <EmailField value={email} onChange={setEmail} />
+        <PasswordField label="Password" value={password} onChange={setPassword} current />
         <FormAlert text={error} />
         {unconfirmed ? (
           <ProgressButton type="button" primary={false} busy={resend === 'sending'} disabled={resend === 'sent'} onClick={() => void resendConfirmation()}>

@@ -5,7 +5,7 @@ import { friendlyError } from '../../data/friendlyError';
 import { siteOrigin } from '../../data/siteOrigin';
 import { passwordRules } from './accountRules';
 import { ACCOUNT_PAGES } from './accountPages';
-import { AccountFrame, Field, FormAlert, ProgressButton } from './AccountFrame';
+import { AccountFrame, EmailField, Field, FormAlert, PasswordField, ProgressButton } from './AccountFrame';
 
 export const DISPLAY_NAME_MAX = 32;
 
@@ -80,28 +80,8 @@ export function SignUpPage({ client }: { client: SupabaseClient }) {
             onChange={(event) => setName(event.target.value)}
           />
         </Field>
-        <Field label="Email">
-          <input
-            className="input"
-            type="email"
-            inputMode="email"
-            autoComplete="email"
-            placeholder="you@example.com"
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </Field>
-        <Field label="Password">
-          <input
-            className="input"
-            type="password"
-            autoComplete="new-password"
-            required
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </Field>
+        <EmailField value={email} onChange={setEmail} />
+        <PasswordField label="Password" value={password} onChange={setPassword} />
         <ul className="account-rules">
           {rules.map((rule) => (
             <li key={rule.label} className={rule.met ? 'met' : undefined}>

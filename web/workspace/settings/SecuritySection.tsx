@@ -119,6 +119,11 @@ export function SecuritySection({ client, refresh }: { client: SupabaseClient; r
   };
 
   const on = factors.length > 0;
+  const errorLine = error ? (
+    <p className="settings-error" role="alert">
+      {error}
+    </p>
+  ) : null;
   return (
     <SettingsSection icon={<ShieldIcon />} title="Security">
       <div className="settings-security-head">
@@ -158,11 +163,7 @@ export function SecuritySection({ client, refresh }: { client: SupabaseClient; r
             {copied ? <span className="settings-saved">Copied</span> : null}
           </p>
           <CodeField value={code} onChange={setCode} onComplete={verify} disabled={busy} autoFocus />
-          {error ? (
-            <p className="settings-error" role="alert">
-              {error}
-            </p>
-          ) : null}
+          {errorLine}
           <div className="settings-actions">
             <button type="button" className="btn btn-primary" disabled={busy || code.length !== CODE_LENGTH} aria-busy={busy} onClick={() => verify(code)}>
               Verify &amp; turn on
@@ -174,11 +175,7 @@ export function SecuritySection({ client, refresh }: { client: SupabaseClient; r
         </div>
       ) : (
         <>
-          {error ? (
-            <p className="settings-error" role="alert">
-              {error}
-            </p>
-          ) : null}
+          {errorLine}
           <div className="settings-actions">
             {on ? (
               <button type="button" className="btn" disabled={busy} onClick={() => void startEnrolment()}>
