@@ -16,7 +16,7 @@ export function SecondFactorPage({ client }: { client: SupabaseClient }) {
   const [error, setError] = useState<string | null>(null);
   const checking = useRef(false);
   const leaving = useRef(false);
-  // A verified code both refreshes the state (which leads here) and leaves: once is enough.
+  // A verified code or a sign-out both changes the state (which leads away) and leaves: once is enough.
   const leave = (target: string) => {
     if (leaving.current) return;
     leaving.current = true;
@@ -68,7 +68,7 @@ export function SecondFactorPage({ client }: { client: SupabaseClient }) {
 
   const useAnotherAccount = async () => {
     await auth.signOut();
-    window.location.assign('/auth/login/');
+    leave('/auth/login/');
   };
 
   const heading = ACCOUNT_PAGES.mfa;
