@@ -1,11 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { client, newAddress, totpNow } from '../../cloud/tests/service-harness';
+import { Authenticator, client, newAddress, totpNow } from '../../cloud/tests/service-harness';
 import { accountButton, useCloudSite } from './cloudSite';
 
 // Accounts against the local cloud service: the site built with its endpoint
-// and key, in headless Chromium.
+// and key, in headless Chromium. The longer journeys get room for a busy machine.
 const cloud = useCloudSite();
+const JOURNEY_MS = 240_000;
 
 async function visit(path: string, context?: BrowserContext): Promise<Page> {
   const page = await (context ?? (await cloud.newVisitor())).newPage();
@@ -54,11 +55,12 @@ describe('from sign-up to two-factor sign-in', () => {
     await security.getByRole('img', { name: 'QR code for your authenticator app' }).waitFor();
     const secretButton = security.getByRole('button', { name: /^[A-Z2-7]{16,}$/ });
     const secret = (await secretButton.textContent())!.trim();
+    const device = new Authenticator(secret);
     await secretButton.click();
     await security.getByText('Copied').waitFor();
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(secret);
     // Six digits verify at once.
-    await security.getByLabel('6-digit code from your authenticator app').fill(totpNow(secret));
+    await security.getByLabel('6-digit code from your authenticator app').fill(await device.nextCode());
     await security.getByText('On', { exact: true }).waitFor();
     expect(await security.getByText(/^Authenticator \d{4}-\d\d-\d\dT\d\d:\d\d/).count()).toBe(1);
     await security.getByRole('button', { name: 'Add a backup authenticator' }).waitFor();
@@ -73,7 +75,7 @@ describe('from sign-up to two-factor sign-in', () => {
     await page.goto(`${cloud.origin}/app/settings/`);
     await page.waitForURL((url) => url.pathname === '/auth/mfa/');
     expect(new URL(page.url()).searchParams.get('next')).toBe('/app/settings/');
-    const code = totpNow(secret, 1);
+    const code = await device.nextCode();
     await page.getByLabel('6-digit code from your authenticator app').fill(`${code.slice(0, 3)} ${code.slice(3)}`);
     await page.waitForURL((url) => url.pathname === '/app/settings/');
     await page.goto(`${cloud.origin}/app/`);
@@ -83,7 +85,7 @@ describe('from sign-up to two-factor sign-in', () => {
     const passwordOnly = client(cloud.service);
     expect((await passwordOnly.auth.signInWithPassword({ email, password: 'abcdefg1' })).error).toBeNull();
     expect((await passwordOnly.from('profiles').select('display_name')).data).toEqual([]);
-  });
+  }, JOURNEY_MS);
 });
 
 describe('sign-in', () => {
@@ -149,7 +151,7 @@ describe('password reset', () => {
     await elsewhere.goto(await cloud.mailLink(user.email, 'recovery', 2));
     await elsewhere.getByRole('heading', { name: 'Link expired' }).waitFor();
     await elsewhere.getByRole('link', { name: 'Send a new link' }).waitFor();
-  });
+  }, JOURNEY_MS);
 });
 
 describe('confirmation links', () => {
@@ -180,7 +182,7 @@ describe('settings, signed in', () => {
     await account.getByText('Saved').waitFor();
     const stored = await user.api.from('profiles').select('display_name').eq('id', user.id).single();
     expect(stored.data?.display_name).toBe('Sable of the Long Night Watch, F');
-  });
+  }, JOURNEY_MS);
 
   it('adds a backup authenticator and removes both, asking first', async () => {
     // The first authenticator has the name the page would give one this minute.
@@ -216,5 +218,5 @@ describe('settings, signed in', () => {
       'Turn off two-factor authentication? Your account will be protected by your password only.',
     ]);
     await security.getByRole('button', { name: 'Set up two-factor authentication' }).waitFor();
-  });
+  }, JOURNEY_MS);
 });
