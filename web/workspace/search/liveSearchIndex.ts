@@ -40,7 +40,7 @@ export class LiveSearchIndex {
     this.notesPart = `idb://${cache.name}/notes/`;
     // Listening first: a change committed while the build runs is read again afterwards.
     Dexie.on.storagemutated.subscribe(this.onMutated);
-    this.ready = this.build();
+    this.ready = this.build().catch(this.readFailed);
   }
 
   /** Calls the listener after every change of the index; returns the unsubscribe function. */
@@ -85,7 +85,17 @@ export class LiveSearchIndex {
       else continue;
       touched = true;
     }
-    if (touched && !this.flushTimer) this.flushTimer = setTimeout(() => void this.flush(), FLUSH_DELAY_MS);
+    if (touched && !this.flushTimer) this.flushTimer = setTimeout(() => void this.flush().catch(this.readFailed), FLUSH_DELAY_MS);
+  };
+
+  /**
+   * A read that fails once the index is stopped (its cache closed on sign-out
+   * or page teardown) is expected and dropped. Any other failure leaves the
+   * index as it was, said once on the console; the next change reads again.
+   */
+  private readonly readFailed = (error: unknown): void => {
+    if (this.stopped || this.cache.hasBeenClosed()) return;
+    console.error('Search index could not read the notes:', error);
   };
 
   private collect(tree: ObservabilitySet[string]): void {
