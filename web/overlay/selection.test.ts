@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { freshCache } from '../data/testCache';
 import { createFolder, deleteFolder } from '../data/folderOps';
 import type { SavedOverlayState } from '../data/host';
@@ -13,6 +13,10 @@ function remembered(folderId: string | null, noteId: string | null) {
   return async () => state;
 }
 const nothingRemembered = async () => null;
+
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 /** Two folders (first and second in list order) with two notes each, and an empty third. */
 async function library(cache: LocalCache) {
@@ -71,8 +75,12 @@ describe('selectionForSwitch', () => {
 
   it('puts the new note into the oldest live folder when no folder has notes', async () => {
     const cache = freshCache();
+    // Ids order by creation time only across milliseconds; step the clock so the three differ.
+    vi.useFakeTimers({ toFake: ['Date'], now: 1_800_000_000_000 });
     const gone = await createFolder(cache, GAME, 'Gone');
+    vi.advanceTimersByTime(1);
     const oldest = await createFolder(cache, GAME, 'Oldest');
+    vi.advanceTimersByTime(1);
     const newer = await createFolder(cache, GAME, 'Newer');
     await deleteFolder(cache, gone.id);
     await cache.folders.update(newer.id, { sortOrder: -5 }); // list order does not matter here
