@@ -3,9 +3,8 @@
 // X11 reads of this machine.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
-
 #include "fakes/detection_fakes.h"
+#include "fakes/overlay_rig.h"
 #include "processes/match.h"
 #include "processes/watcher.h"
 
@@ -64,16 +63,11 @@ void BM_WatcherCycleCpu(benchmark::State& state) {
     store.bindings = system.bindings;
     store.settings["catalog"] = system.catalog_json;
     store.settings["twitch"] = system.twitch_json;
-    std::mutex lock;
-    OverlayRuntime overlay;
-    RecordingOverlayOperations operations(lock);
     ManualClock clock;
-    WatcherContext context{lock, overlay, store, operations, windows, clock, 1};
-    for (auto _ : state) {
-        run_watcher_cycle(context, source);
-        operations.calls.clear();
-    }
-    state.counters["running"] = static_cast<double>(overlay.running.size());
+    WatcherContext context{store, windows, clock, 1};
+    fakes::OverlayRig overlay;
+    for (auto _ : state) overlay.overlay.apply_scan(run_watcher_cycle(context, source));
+    state.counters["running"] = static_cast<double>(overlay.runtime.running.size());
 }
 BENCHMARK(BM_WatcherCycleCpu)->Unit(benchmark::kMicrosecond);
 

@@ -23,10 +23,12 @@ protected:
         detection_store = std::make_unique<HostStoreDetection>(*store);
         overlay = std::make_unique<OverlayController>(lock, runtime, *store_port,
                                                       OverlayPorts{window, windows, events, notifier});
-        context = std::make_unique<WatcherContext>(
-            WatcherContext{lock, runtime, *detection_store, *overlay, windows, clock, OWN_PID});
+        context = std::make_unique<WatcherContext>(WatcherContext{*detection_store, windows, clock, OWN_PID});
         window.on_moved_or_resized = [this] { overlay->record_pending_geometry(); };
     }
+
+    // One watcher cycle, applied as the app applies it.
+    void cycle() { overlay->apply_scan(run_watcher_cycle(*context, source)); }
 
     void game_a_runs(bool in_front) {
         windows.windows[GAME_WINDOW] = {GAME_PID, {100, 100, 800, 500}};
@@ -54,7 +56,7 @@ TEST_F(OverlayWatcherTest, TiedPinnedGameStartingInFrontIsShownAndFollowed) {
     ASSERT_TRUE(store->write_setting("pin", R"({"gameId":"A","folderId":"f","noteId":"n","tied":true})").ok());
     game_a_runs(true);
 
-    run_watcher_cycle(*context, source);
+    cycle();
     EXPECT_EQ(window.shows, 1);
     EXPECT_EQ(events.count("overlay-status"), 2) << "auto-show emits, then the cycle";
     EXPECT_EQ(events.events.back().second["detected"]["gameId"], "A");
@@ -68,7 +70,7 @@ TEST_F(OverlayWatcherTest, TiedPinnedGameStartingBehindIsArmedUntilInFront) {
     ASSERT_TRUE(store->write_setting("pin", R"({"gameId":"A","folderId":"f","noteId":"n"})").ok());
     game_a_runs(false);
 
-    run_watcher_cycle(*context, source);
+    cycle();
     EXPECT_EQ(window.shows, 0);
     EXPECT_TRUE(runtime.wanted);
 
@@ -80,11 +82,11 @@ TEST_F(OverlayWatcherTest, TiedPinnedGameStartingBehindIsArmedUntilInFront) {
 
 TEST_F(OverlayWatcherTest, TheCycleWritesTheLastMoveOfTheDetectedGame) {
     game_a_runs(true);
-    run_watcher_cycle(*context, source);
+    cycle();
     window.set_position({700, 300});
     window.set_position({710, 320});
 
-    run_watcher_cycle(*context, source);
+    cycle();
     const auto row = store->load_overlay_state("A");
     ASSERT_TRUE(row.ok() && row.value());
     EXPECT_EQ(row.value()->x, 710);

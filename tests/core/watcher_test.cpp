@@ -1,21 +1,39 @@
+// The watcher's cycle: the scan result it hands back, and what the overlay
+// controller makes of a run of such results.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 
 #include "fakes/detection_fakes.h"
+#include "fakes/overlay_rig.h"
 #include "processes/watcher.h"
 
 namespace tavrel {
 namespace {
 
 using namespace detection_fakes;
-using Calls = std::vector<std::string>;
 
 constexpr uint32_t OWN_PID = 1;
 constexpr uint32_t PID_A = 100;
 constexpr uint32_t PID_B = 200;
 constexpr uint32_t PID_CATALOG = 300;
+
+// What applying one scan did to the overlay.
+struct Effects {
+    int shows = 0;
+    int status_events = 0;
+    bool operator==(const Effects&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Effects& effects) {
+    return out << "{shows " << effects.shows << ", status events " << effects.status_events << "}";
+}
+
+// The overlay's own "show" emits a status too, so a shown game gives two.
+constexpr Effects SHOWN{1, 2};
+constexpr Effects EMITTED{0, 1};
+constexpr Effects UNCHANGED{0, 0};
 
 class WatcherTest : public testing::Test {
 protected:
@@ -23,12 +41,16 @@ protected:
         store.bindings = {{"A", "Game A", {"a.exe"}, false}, {"B", "Game B", {"b.exe"}, false}};
         store.settings["catalog"] = R"([{"slug":"cat","name":"Catalogue Game","processes":["cat.exe"]}])";
         store.settings["twitch"] = R"([{"id":"77","name":"Hades II"}])";
+        overlay.pin_loaded = true;  // nothing stored
     }
 
-    void run(std::initializer_list<ProcessEntry> processes) {
+    // One cycle, its result applied to the controller.
+    Effects run(std::initializer_list<ProcessEntry> processes) {
         source.next = processes;
-        operations.calls.clear();
-        run_watcher_cycle(context, source);
+        const int shows = rig.window.shows;
+        const int emitted = rig.events.count("overlay-status");
+        rig.overlay.apply_scan(run_watcher_cycle(context, source));
+        return {rig.window.shows - shows, rig.events.count("overlay-status") - emitted};
     }
 
     std::optional<std::string> detected_key() {
@@ -39,10 +61,9 @@ protected:
     FakeWindowSystem windows;
     FakeDetectionStore store;
     ManualClock clock;
-    std::mutex overlay_lock;
-    OverlayRuntime overlay;
-    RecordingOverlayOperations operations{overlay_lock};
-    WatcherContext context{overlay_lock, overlay, store, operations, windows, clock, OWN_PID};
+    WatcherContext context{store, windows, clock, OWN_PID};
+    fakes::OverlayRig rig;
+    OverlayRuntime& overlay = rig.runtime;
 };
 
 const ProcessEntry A{PID_A, "a.exe"};
@@ -51,15 +72,13 @@ const ProcessEntry CATALOG{PID_CATALOG, "Cat.exe"};
 
 TEST_F(WatcherTest, AutoShowWithoutPinShowsForANewDetectedGame) {
     store.auto_show = true;
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "show", "emit", "flush"}));
+    EXPECT_EQ(run({A}), SHOWN);
     EXPECT_EQ(detected_key(), "A");
     ASSERT_EQ(overlay.running.size(), 1u);
 }
 
 TEST_F(WatcherTest, AutoShowOffOnlyEmits) {
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    EXPECT_EQ(run({A}), EMITTED);
     EXPECT_EQ(detected_key(), "A");
     EXPECT_EQ(store.settings_loads, 1);
 }
@@ -67,19 +86,17 @@ TEST_F(WatcherTest, AutoShowOffOnlyEmits) {
 TEST_F(WatcherTest, PinForTheDetectedGameAutoShows) {
     store.auto_show = true;
     overlay.pin = Pin{"A", "f", "n", true};
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "show", "emit", "flush"}));
+    EXPECT_EQ(run({A}), SHOWN);
 }
 
 TEST_F(WatcherTest, PinForAnotherGameNeverAutoShowsAndDetectedSticks) {
     store.auto_show = true;
     overlay.pin = Pin{"A", "f", "n", true};
-    run({B});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    EXPECT_EQ(run({B}), EMITTED);
     EXPECT_EQ(detected_key(), "B");
 
-    run({A, B});  // A is listed first, but B stays detected while it runs
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    // A is listed first, but B stays detected while it runs
+    EXPECT_EQ(run({A, B}), EMITTED);
     EXPECT_EQ(detected_key(), "B");
     EXPECT_EQ(overlay.running.size(), 2u);
 }
@@ -90,49 +107,42 @@ TEST_F(WatcherTest, DetectedGameHandsOverAndClearsSelection) {
     EXPECT_EQ(detected_key(), "A");
     overlay.selected = "A";
 
-    run({B});
+    EXPECT_EQ(run({B}), SHOWN);
     EXPECT_EQ(detected_key(), "B");
     EXPECT_FALSE(overlay.selected.has_value());
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "show", "emit", "flush"}));
 
     overlay.selected = "B";
-    run({});
+    EXPECT_EQ(run({}), EMITTED);
     EXPECT_FALSE(overlay.detected.has_value());
     EXPECT_EQ(overlay.selected, "B");  // nothing detected: the selection stays
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
 }
 
 TEST_F(WatcherTest, UnlinkedDetectionsRunButAreNeverDetected) {
     store.auto_show = true;
     windows.windows = {{"Hades II", 9, 500000, 400}};
-    run({CATALOG, {400, "hades2"}});
+    EXPECT_EQ(run({CATALOG, {400, "hades2"}}), EMITTED);
     ASSERT_EQ(overlay.running.size(), 2u);
     EXPECT_EQ(overlay.running[0].key, "catalog:cat");
     EXPECT_EQ(overlay.running[1].key, "twitch:77");
     EXPECT_FALSE(overlay.detected.has_value());
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
     EXPECT_EQ(store.settings_loads, 0);
 }
 
 TEST_F(WatcherTest, ExclusiveFullscreenToggleEmitsOncePerChange) {
     run({A});
     windows.exclusive = true;
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    EXPECT_EQ(run({A}), EMITTED);
     EXPECT_TRUE(overlay.exclusive_fullscreen);
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "flush"}));
+    EXPECT_EQ(run({A}), UNCHANGED);
     windows.exclusive = false;
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    EXPECT_EQ(run({A}), EMITTED);
     EXPECT_FALSE(overlay.exclusive_fullscreen);
 }
 
 TEST_F(WatcherTest, NoChangeEmitsNothingButStillFlushes) {
     windows.windows = {{"Game A", 5, 500000, PID_A}};
     run({A});
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "flush"}));
+    EXPECT_EQ(run({A}), UNCHANGED);
 }
 
 TEST_F(WatcherTest, NewMainWindowEmitsAndIsTakenOverWithoutReshowing) {
@@ -140,17 +150,15 @@ TEST_F(WatcherTest, NewMainWindowEmitsAndIsTakenOverWithoutReshowing) {
     windows.windows = {{"Game A", 5, 500000, PID_A}};
     run({A});
     windows.windows = {{"Game A", 5, 500000, PID_A}, {"Game A", 6, 900000, PID_A}};
-    run({A});
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "emit", "flush"}));
+    EXPECT_EQ(run({A}), EMITTED);
     ASSERT_TRUE(overlay.detected.has_value());
     EXPECT_EQ(overlay.detected->window, 6u);
 }
 
 TEST_F(WatcherTest, FailingStoreReadsGiveEmptyInputs) {
     store.fail_reads = true;
-    run({A, CATALOG});
+    EXPECT_EQ(run({A, CATALOG}), UNCHANGED);
     EXPECT_TRUE(overlay.running.empty());
-    EXPECT_EQ(operations.calls, (Calls{"ensure_pin_loaded", "flush"}));
 }
 
 TEST_F(WatcherTest, UnparsableCatalogueGivesAnEmptyCatalogue) {
@@ -168,6 +176,36 @@ TEST_F(WatcherTest, ChangedDetectionListsTakeEffectNextCycle) {
     store.settings.erase("catalog");
     run({CATALOG});
     EXPECT_TRUE(overlay.running.empty());
+}
+
+TEST_F(WatcherTest, ACycleHandsBackWhatRunsAndWritesNoOverlayState) {
+    windows.exclusive = true;
+    source.next = {B, CATALOG};
+    const ScanResult scan = run_watcher_cycle(context, source);
+    ASSERT_EQ(scan.running.size(), 2u);
+    EXPECT_EQ(scan.running[0].key, "B");
+    EXPECT_EQ(scan.running[0].game_id, "B");
+    EXPECT_EQ(scan.running[1].key, "catalog:cat");
+    EXPECT_TRUE(scan.exclusive_fullscreen);
+    EXPECT_TRUE(overlay.running.empty());
+    EXPECT_FALSE(overlay.exclusive_fullscreen);
+}
+
+TEST_F(WatcherTest, AutoShowIsReadOnlyWhileALinkedGameRuns) {
+    struct Case {
+        std::vector<ProcessEntry> processes;
+        bool stored;
+        bool expected;
+        int loads;
+    };
+    for (const Case& example : {Case{{A}, true, true, 1}, Case{{A}, false, false, 1}, Case{{CATALOG}, true, false, 0},
+                                Case{{}, true, false, 0}}) {
+        store.auto_show = example.stored;
+        store.settings_loads = 0;
+        source.next = example.processes;
+        EXPECT_EQ(run_watcher_cycle(context, source).auto_show, example.expected) << example.processes.size();
+        EXPECT_EQ(store.settings_loads, example.loads);
+    }
 }
 
 TEST(WatcherStartTest, RetriesEveryThirtySecondsWithAMessage) {
@@ -204,10 +242,11 @@ TEST_F(WatcherTest, AFailedCycleIsReportedAndTheNextOneDetectsAsUsual) {
     FailingOnceSource failing;
     failing.next = {A};
     std::ostringstream errors;
-    run_guarded_watcher_cycle(context, failing, errors);
+    const ScanHandler apply = [this](ScanResult scan) { rig.overlay.apply_scan(std::move(scan)); };
+    run_guarded_watcher_cycle(context, failing, apply, errors);
     EXPECT_EQ(errors.str(), "Tavrel: game detection cycle failed: snapshot lost\n");
     EXPECT_TRUE(overlay.running.empty());
-    run_guarded_watcher_cycle(context, failing, errors);
+    run_guarded_watcher_cycle(context, failing, apply, errors);
     EXPECT_EQ(detected_key(), "A");
 }
 

@@ -3,14 +3,12 @@
 // namespace so other modules' fakes of the same interfaces never collide.
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/interfaces.h"
 #include "processes/detection_inputs.h"
-#include "processes/watcher.h"
 
 namespace tavrel::detection_fakes {
 
@@ -66,29 +64,6 @@ public:
         settings.auto_show = auto_show;
         return settings;
     }
-};
-
-// Records the overlay operations in call order, and whether the overlay
-// lock was (wrongly) held during the call.
-class RecordingOverlayOperations : public WatcherOverlayOperations {
-public:
-    explicit RecordingOverlayOperations(std::mutex& overlay_lock) : overlay_lock_(overlay_lock) {}
-    std::vector<std::string> calls;
-    void ensure_pin_loaded() override { record("ensure_pin_loaded"); }
-    void set_overlay_visible(bool visible) override { record(visible ? "show" : "hide"); }
-    void emit_overlay_status() override { record("emit"); }
-    void flush_pending_geometry() override { record("flush"); }
-
-private:
-    void record(const std::string& call) {
-        if (!overlay_lock_.try_lock()) {
-            calls.push_back(call + " under the overlay lock");
-            return;
-        }
-        overlay_lock_.unlock();
-        calls.push_back(call);
-    }
-    std::mutex& overlay_lock_;
 };
 
 class ManualClock : public Clock {

@@ -13,7 +13,7 @@
 #include "overlay/overlay_status.h"
 #include "overlay/overlay_store.h"
 #include "platform/interfaces.h"
-#include "processes/watcher.h"
+#include "processes/scan_result.h"
 
 namespace tavrel {
 
@@ -34,20 +34,27 @@ struct OverlayPorts {
     Notifier& notifier;
 };
 
-// Serves the watcher (WatcherOverlayOperations) and the hotkey handler and
-// tray (OverlayToggles).
-class OverlayController final : public WatcherOverlayOperations, public OverlayToggles {
+// The one writer of OverlayRuntime. Serves the commands, the watcher (each
+// scan result), the follow thread, and the hotkey handler and tray
+// (OverlayToggles).
+class OverlayController final : public OverlayToggles {
 public:
     OverlayController(std::mutex& overlay_lock, OverlayRuntime& runtime, OverlayStore& store, OverlayPorts ports);
 
     // ---- state and status ----
-    void ensure_pin_loaded() override;
+    void ensure_pin_loaded();
     Status save_pin(const std::optional<Pin>& pin);
     OverlayStatus build_overlay_status();
-    void emit_overlay_status() override;
+    void emit_overlay_status();
+
+    // One watcher scan (see overlay_scan.cpp): the running list and the
+    // full-screen flag, the detected game that follows, auto-show of a newly
+    // detected game, "overlay-status" only on a change, then the pending
+    // geometry write, so the store sees at most one per cycle.
+    void apply_scan(ScanResult scan);
 
     // ---- visibility, lock, arming ----
-    void set_overlay_visible(bool visible) override;
+    void set_overlay_visible(bool visible);
     void toggle_overlay_visible() override;
     void set_overlay_locked(bool locked);
     void toggle_overlay_locked() override;
@@ -56,7 +63,7 @@ public:
 
     // ---- per-game geometry ----
     void record_pending_geometry();
-    void flush_pending_geometry() override;
+    void flush_pending_geometry();
     void apply_saved_geometry(const std::string& game_id);
 
     // ---- the commands with steps of their own (decoding in overlay_commands) ----

@@ -18,8 +18,8 @@ struct PendingGeometry {
     bool operator==(const PendingGeometry&) const = default;
 };
 
-// The overlay's live state. Guarded by the overlay lock in AppState; every
-// user takes the lock only to copy or set fields.
+// The overlay's live state. Written only by OverlayController, under the
+// overlay lock (kept in AppState), which it takes only to copy or set fields.
 struct OverlayRuntime {
     std::vector<RunningGame> running;
     std::optional<RunningGame> detected;

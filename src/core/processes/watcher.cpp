@@ -1,5 +1,6 @@
 #include "processes/watcher.h"
 
+#include <algorithm>
 #include <exception>
 #include <ostream>
 
@@ -7,67 +8,6 @@
 #include "processes/process_snapshot.h"
 
 namespace tavrel {
-
-namespace {
-
-struct RunningUpdate {
-    bool running_changed = false;
-    bool exclusive_changed = false;
-    bool pin_present = false;
-};
-
-struct DetectedUpdate {
-    bool changed = false;
-    std::optional<RunningGame> detected;
-};
-
-bool same_key(const std::optional<RunningGame>& a, const std::optional<RunningGame>& b) {
-    if (!a || !b) return !a && !b;
-    return a->key == b->key;
-}
-
-RunningUpdate store_running(WatcherContext& context, std::vector<RunningGame> running, bool exclusive) {
-    std::lock_guard lock(context.overlay_lock);
-    RunningUpdate update;
-    update.running_changed = context.overlay.running != running;
-    update.exclusive_changed = context.overlay.exclusive_fullscreen != exclusive;
-    context.overlay.running = std::move(running);
-    context.overlay.exclusive_fullscreen = exclusive;
-    update.pin_present = context.overlay.pin.has_value();
-    return update;
-}
-
-DetectedUpdate store_detected(WatcherContext& context) {
-    std::lock_guard lock(context.overlay_lock);
-    DetectedUpdate update;
-    update.detected = choose_detected(context.overlay.detected, context.overlay.running);
-    update.changed = !same_key(context.overlay.detected, update.detected);
-    if (update.changed && update.detected) context.overlay.selected.reset();
-    context.overlay.detected = update.detected;
-    return update;
-}
-
-std::optional<std::string> pinned_game_id(WatcherContext& context) {
-    std::lock_guard lock(context.overlay_lock);
-    if (!context.overlay.pin) return std::nullopt;
-    return context.overlay.pin->game_id;
-}
-
-void auto_show(WatcherContext& context) {
-    if (context.store.load_settings().auto_show) context.operations.set_overlay_visible(true);
-}
-
-void on_detected_changed(WatcherContext& context, const std::optional<RunningGame>& detected, bool pin_present) {
-    if (!pin_present) {
-        if (detected) auto_show(context);
-    } else {
-        const auto pin_game = pinned_game_id(context);
-        if (detected && detected->game_id && pin_game && *detected->game_id == *pin_game) auto_show(context);
-    }
-    context.operations.emit_overlay_status();
-}
-
-}  // namespace
 
 std::vector<RunningGame> scan_running_games(ProcessSource& source, WindowSystem& windows, DetectionStore& store,
                                             DetectionInputCache& cache, uint32_t own_process_id) {
@@ -77,34 +17,20 @@ std::vector<RunningGame> scan_running_games(ProcessSource& source, WindowSystem&
     return match_running_games(snapshot, window_list, inputs.bindings, inputs.catalog, inputs.twitch, own_process_id);
 }
 
-std::optional<RunningGame> choose_detected(const std::optional<RunningGame>& previous,
-                                           const std::vector<RunningGame>& running) {
-    if (previous) {
-        for (const auto& game : running)
-            if (game.key == previous->key) return game;
-    }
-    for (const auto& game : running)
-        if (game.game_id) return game;
-    return std::nullopt;
+ScanResult run_watcher_cycle(WatcherContext& context, ProcessSource& source) {
+    ScanResult scan;
+    scan.running = scan_running_games(source, context.windows, context.store, context.inputs, context.own_process_id);
+    scan.exclusive_fullscreen = context.windows.exclusive_fullscreen();
+    const bool linked_game_runs =
+        std::any_of(scan.running.begin(), scan.running.end(), [](const RunningGame& game) { return game.game_id; });
+    scan.auto_show = linked_game_runs && context.store.load_settings().auto_show;
+    return scan;
 }
 
-void run_watcher_cycle(WatcherContext& context, ProcessSource& source) {
-    auto running = scan_running_games(source, context.windows, context.store, context.inputs, context.own_process_id);
-    const bool exclusive = context.windows.exclusive_fullscreen();
-    context.operations.ensure_pin_loaded();
-    const RunningUpdate update = store_running(context, std::move(running), exclusive);
-    const DetectedUpdate detected = store_detected(context);
-    if (detected.changed) {
-        on_detected_changed(context, detected.detected, update.pin_present);
-    } else if (update.running_changed || update.exclusive_changed) {
-        context.operations.emit_overlay_status();
-    }
-    context.operations.flush_pending_geometry();
-}
-
-void run_guarded_watcher_cycle(WatcherContext& context, ProcessSource& source, std::ostream& errors) {
+void run_guarded_watcher_cycle(WatcherContext& context, ProcessSource& source, const ScanHandler& apply,
+                               std::ostream& errors) {
     try {
-        run_watcher_cycle(context, source);
+        apply(run_watcher_cycle(context, source));
     } catch (const std::exception& error) {
         errors << "Tavrel: game detection cycle failed: " << error.what() << '\n';
     } catch (...) {

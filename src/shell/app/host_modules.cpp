@@ -101,9 +101,10 @@ void HostModules::start_background_actors() {
     // The watcher has its own window-system connection and lives until the
     // process ends (it never returns).
     watcher_windows_ = open_windows_();
-    WatcherContext watcher{context_.state.overlay_lock, context_.state.overlay, detection_store_, overlay_,
-                           *watcher_windows_, watcher_clock_, own_process_id()};
-    start_watcher_thread(std::move(watcher), process_source_factory()).detach();
+    WatcherContext watcher{detection_store_, *watcher_windows_, watcher_clock_, own_process_id()};
+    start_watcher_thread(std::move(watcher), process_source_factory(), [this](ScanResult scan) {
+        overlay_.apply_scan(std::move(scan));
+    }).detach();
     follow_ = std::make_unique<FollowThread>(overlay_, follow_clock_);
     updates_.start();
 }
