@@ -100,16 +100,16 @@ class SetSettingsHotkeysTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        register_store_commands(dispatcher, *store,
+        register_store_commands(commands, *store,
                                 [this](const Settings& settings) { return apply_hotkeys(settings, shortcuts); });
     }
 
     Result<Json> set(const Settings& settings) {
-        return dispatcher.dispatch("set_settings", Json{{"settings", to_json(settings)}});
+        return commands.dispatch("set_settings", Json{{"settings", to_json(settings)}});
     }
 
     FakeShortcutFacility shortcuts;
-    CommandDispatcher dispatcher;
+    CommandRegistry commands;
 };
 
 TEST_F(SetSettingsHotkeysTest, ARefusedSecondRegistrationBringsThePreviousPairBack) {

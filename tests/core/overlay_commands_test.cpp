@@ -1,4 +1,4 @@
-// The overlay commands as the dispatcher calls them: decoding and results.
+// The overlay commands as the registry calls them: decoding and results.
 #include "core/overlay_fixture.h"
 #include "overlay/overlay_commands.h"
 
@@ -7,20 +7,18 @@ namespace {
 
 class OverlayCommandsTest : public OverlayFixture {
 protected:
-    OverlayCommandsTest() { register_overlay_commands(dispatcher, overlay); }
-    Result<Json> call(const std::string& name, const Json& args) { return dispatcher.dispatch(name, args); }
+    OverlayCommandsTest() { register_overlay_commands(commands, overlay); }
+    Result<Json> call(const std::string& name, const Json& args) { return commands.dispatch(name, args); }
 
-    CommandDispatcher dispatcher;
+    CommandRegistry commands;
 };
 
-TEST_F(OverlayCommandsTest, InstallsTheSixCommands) {
+TEST_F(OverlayCommandsTest, InstallsTheOverlayCommands) {
+    const Json described = commands.describe();
     std::vector<std::string> names;
-    for (const auto& [name, handler] : overlay_commands(overlay)) {
-        names.push_back(name);
-        EXPECT_TRUE(dispatcher.has_command(name));
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"overlay_status", "overlay_set_visible", "overlay_set_locked",
-                                               "overlay_select_game", "overlay_pin", "overlay_close"}));
+    for (const auto& [name, arguments] : described.items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"overlay_close", "overlay_pin", "overlay_select_game",
+                                               "overlay_set_locked", "overlay_set_visible", "overlay_status"}));
     EXPECT_TRUE(call("overlay_close", Json::object()).ok());
 }
 

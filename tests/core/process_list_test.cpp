@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/detection_fakes.h"
-#include "processes/process_list.h"
+#include "processes/process_commands.h"
 
 namespace tavrel {
 namespace {
@@ -43,36 +43,45 @@ INSTANTIATE_TEST_SUITE_P(
                  {"cs2.exe", "hollow_knight"}}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
-TEST(ListProcessesCommandTest, UsesAFreshSourcePerCall) {
+// The picker's command as a page calls it.
+class ListProcessesCommandTest : public testing::Test {
+protected:
+    Result<Json> call(ProcessSourceFactory factory, ExtraProcessIds extra_ids = {}) {
+        CommandRegistry commands;
+        register_process_commands(commands, std::move(factory), std::move(extra_ids));
+        return commands.dispatch("list_processes", Json::object());
+    }
+};
+
+TEST_F(ListProcessesCommandTest, UsesAFreshSourcePerCall) {
     int created = 0;
-    auto handler = list_processes_handler([&]() -> Result<std::unique_ptr<ProcessSource>> {
+    CommandRegistry commands;
+    register_process_commands(commands, [&]() -> Result<std::unique_ptr<ProcessSource>> {
         ++created;
         auto source = std::make_unique<FakeProcessSource>();
         source->next = {{1, "b.exe"}, {2, "a.exe"}, {3, "native_game"}};
         return std::unique_ptr<ProcessSource>(std::move(source));
     });
-    auto first = handler(Json::object());
-    auto second = handler(Json::object());
+    auto first = commands.dispatch("list_processes", Json::object());
+    auto second = commands.dispatch("list_processes", Json::object());
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(*first, Json::parse(R"(["a.exe","b.exe"])"));
     EXPECT_EQ(created, 2);
 }
 
-TEST(ListProcessesCommandTest, ExtraProcessIdsAreAsked) {
-    auto handler = list_processes_handler(
+TEST_F(ListProcessesCommandTest, ExtraProcessIdsAreAsked) {
+    const auto listed = call(
         [] {
             auto source = std::make_unique<FakeProcessSource>();
             source->next = {{1, "b.exe"}, {2, "native_game"}, {3, "bash"}};
             return Result<std::unique_ptr<ProcessSource>>(std::unique_ptr<ProcessSource>(std::move(source)));
         },
         [] { return std::unordered_set<uint32_t>{2}; });
-    EXPECT_EQ(*handler(Json::object()), Json::parse(R"(["b.exe","native_game"])"));
+    EXPECT_EQ(*listed, Json::parse(R"(["b.exe","native_game"])"));
 }
 
-TEST(ListProcessesCommandTest, EmptyArrayWhenNoSourceCanBeCreated) {
-    auto handler = list_processes_handler(
-        [] { return Result<std::unique_ptr<ProcessSource>>(make_error("no /proc")); });
-    auto result = handler(Json::object());
+TEST_F(ListProcessesCommandTest, EmptyArrayWhenNoSourceCanBeCreated) {
+    auto result = call([] { return Result<std::unique_ptr<ProcessSource>>(make_error("no /proc")); });
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(*result, Json::array());
 }

@@ -23,15 +23,15 @@ class StoreCommandsTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        register_store_commands(dispatcher, *store, [this](const Settings& settings) {
+        register_store_commands(commands, *store, [this](const Settings& settings) {
             applied.push_back(settings);
             return refuse_hotkey && settings.toggle_hotkey == *refuse_hotkey ? Status(make_error("refused")) : Status();
         });
     }
 
-    Result<Json> call(const std::string& name, const char* args) { return dispatcher.dispatch(name, Json::parse(args)); }
+    Result<Json> call(const std::string& name, const char* args) { return commands.dispatch(name, Json::parse(args)); }
 
-    CommandDispatcher dispatcher;
+    CommandRegistry commands;
     std::vector<Settings> applied;
     std::optional<std::string> refuse_hotkey;
 };
@@ -114,7 +114,7 @@ TEST_P(ArgumentDecodingTest, RejectsBeforeTheBodyAndChangesNothing) {
     ASSERT_TRUE(store->save_overlay_geometry("g", 1, 2, 3, 4).ok());
     ASSERT_TRUE(store->write_setting("twitch", "[]").ok());
     const auto before = snapshot(*peer);
-    const auto answer = dispatcher.dispatch(GetParam().command, Json::parse(GetParam().args));
+    const auto answer = commands.dispatch(GetParam().command, Json::parse(GetParam().args));
     if (GetParam().error) {
         ASSERT_FALSE(answer.ok());
         EXPECT_EQ(answer.error(), GetParam().error);

@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     tavrel::testing_support::FakeShortcutFacility shortcuts;
-    tavrel::CommandDispatcher dispatcher;
-    tavrel::register_store_commands(dispatcher, **store, [&](const tavrel::Settings& settings) {
+    tavrel::CommandRegistry commands;
+    tavrel::register_store_commands(commands, **store, [&](const tavrel::Settings& settings) {
         return tavrel::apply_hotkeys(settings, shortcuts);
     });
     const auto answer =
-        dispatcher.dispatch("set_settings", tavrel::Json{{"settings", tavrel::to_json(tavrel::DEFAULT_SETTINGS)}});
+        commands.dispatch("set_settings", tavrel::Json{{"settings", tavrel::to_json(tavrel::DEFAULT_SETTINGS)}});
     if (!answer) {
         std::cerr << answer.error() << '\n';
         return 1;

@@ -1,5 +1,5 @@
 // The shell's update service as the shell wires it: commands through the
-// dispatcher, the task on its own thread, a loopback release server.
+// registry, the task on its own thread, a loopback release server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +18,7 @@ protected:
 
     UpdateConfig config() { return {server_.url(kManifestPath), key_.public_key_base64(), "0.2.1", "linux-x86_64"}; }
 
-    Result<Json> call(const std::string& name) { return dispatcher_.dispatch(name, Json::object()); }
+    Result<Json> call(const std::string& name) { return commands_.dispatch(name, Json::object()); }
 
     MinisignKey key_;
     LoopbackServer server_;
@@ -27,13 +27,13 @@ protected:
     RecordingNotifier notifier_;
     FakeAppControl app_;
     QuickClock clock_;
-    CommandDispatcher dispatcher_;
+    CommandRegistry commands_;
 };
 
 TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndInstallOutsideAnAppImageFails) {
     offer_release(server_, "0.3.0", installer_, key_.sign(installer_));
     UpdateService service(config(), events_, notifier_, app_, &clock_);
-    service.register_commands(dispatcher_);
+    register_update_commands(commands_, service.command_context());
     EXPECT_EQ(*call("update_pending"), Json(nullptr));
 
     service.start();
@@ -53,7 +53,7 @@ TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndInstallOutsideAnAppImageFai
 TEST_F(UpdateServiceTest, WithoutAnEndpointNoTaskRuns) {
     offer_release(server_, "0.3.0", installer_, key_.sign(installer_));
     UpdateService service(std::nullopt, events_, notifier_, app_, &clock_);
-    service.register_commands(dispatcher_);
+    register_update_commands(commands_, service.command_context());
     service.start();
     clock_.stop();  // would end any wait at once
     service.stop();

@@ -1,3 +1,6 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   NOT_IN_HOST,
@@ -92,6 +95,14 @@ const COMMANDS: [string, () => Promise<unknown>, string, Record<string, unknown>
     'set_settings', { settings: { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true } }],
 ];
 
+// The wrapper methods that act on the page's own window rather than call a command.
+const WINDOW_OPERATIONS = ['startDragging', 'startResize', 'minimize', 'toggleMaximize', 'close', 'isMaximized'];
+
+// Prints the host's registered commands with their argument names as JSON;
+// ctest passes its path, a plain run finds it in the default build folder.
+const HOST_COMMANDS =
+  process.env.TAVREL_HOST_COMMANDS ?? resolve(import.meta.dirname, '../../build/tests/tavrel_host_commands');
+
 describe('outside the host', () => {
   it('has no host, no window label and rejects every call', async () => {
     expect(inHost()).toBe(false);
@@ -124,8 +135,9 @@ describe('inside the host', () => {
     expect(Object.keys(host.calls[0].args)).toEqual(Object.keys(args));
   });
 
-  it('covers all nineteen commands', () => {
-    expect(new Set(COMMANDS.map(([, , command]) => command)).size).toBe(19);
+  it('covers every command of the wrapper', () => {
+    const methods = Object.keys(hostBridge).filter((method) => !WINDOW_OPERATIONS.includes(method));
+    expect(new Set(COMMANDS.map(([label]) => label.split(' ')[0]))).toEqual(new Set(methods));
   });
 
   it('passes results through and rejects with the host text as is', async () => {
@@ -163,5 +175,21 @@ describe('inside the host', () => {
     unlisten();
     host.emit('overlay-status', status);
     expect(seen).toEqual([status, status]);
+  });
+});
+
+describe('against the host', () => {
+  it('sends exactly the command names and argument names the host registers', async () => {
+    expect(existsSync(HOST_COMMANDS), `${HOST_COMMANDS} is missing: build the host first (scripts/build.sh)`).toBe(
+      true,
+    );
+    const registered = JSON.parse(execFileSync(HOST_COMMANDS, { encoding: 'utf8' })) as Record<string, string[]>;
+    const host = installHost(fakeHost('main'));
+    for (const [, send] of COMMANDS) await send();
+    const sent = Object.fromEntries(host.calls.map(({ command, args }) => [command, Object.keys(args).sort()]));
+    const expected = Object.fromEntries(
+      Object.entries(registered).map(([command, args]) => [command, [...args].sort()]),
+    );
+    expect(sent).toEqual(expected);
   });
 });

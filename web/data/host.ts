@@ -1,4 +1,4 @@
-// The web client's way to the host shell: nineteen commands, two events and
+// The web client's way to the host shell: the commands the host registers, its events and
 // the window operations of frameless windows. Inside the desktop app the
 // shell injects window.__TAVREL_INTERNALS__ before any page script runs; in
 // an ordinary browser it is absent and the desktop features are too.

@@ -1,18 +1,31 @@
 #include "commands/store_commands.h"
 
-#include "commands/command_args.h"
+#include <memory>
 
 namespace tavrel {
 
-Result<Settings> set_settings(HostStore& store, const Settings& next, const HotkeyApplier& apply_hotkeys) {
-    const Settings previous = store.load_settings();
-    if (auto applied = apply_hotkeys(next); !applied) {
-        (void)apply_hotkeys(previous);
-        return make_error(applied.error());
+namespace {
+
+// A settings change: load the previous settings, apply the new hotkeys, store.
+class SettingsChange {
+public:
+    SettingsChange(HostStore& store, HotkeyApplier apply_hotkeys)
+        : store_(store), apply_hotkeys_(std::move(apply_hotkeys)) {}
+
+    Result<Settings> operator()(const Settings& next) {
+        const Settings previous = store_.load_settings();
+        if (auto applied = apply_hotkeys_(next); !applied) {
+            (void)apply_hotkeys_(previous);
+            return make_error(applied.error());
+        }
+        if (auto saved = store_.save_settings(next); !saved) return make_error(saved.error());
+        return next;
     }
-    if (auto saved = store.save_settings(next); !saved) return make_error(saved.error());
-    return next;
-}
+
+private:
+    HostStore& store_;
+    HotkeyApplier apply_hotkeys_;
+};
 
 Status store_detect_lists(HostStore& store, const std::vector<CatalogEntry>& catalog,
                           const std::vector<TwitchEntry>& twitch) {
@@ -21,39 +34,33 @@ Status store_detect_lists(HostStore& store, const std::vector<CatalogEntry>& cat
     return store.write_setting("twitch", to_compact(to_json_array(twitch)));
 }
 
-namespace {
-
 Result<Json> get_bindings(HostStore& store) {
     auto bindings = store.list_game_bindings();
     if (!bindings) return make_error(bindings.error());
     return to_json_array(*bindings);
 }
 
-Result<Json> set_binding(HostStore& store, const Json& args) {
-    CommandArgs in("set_binding", args);
+Result<Json> set_binding(HostStore& store, CommandArgs& in) {
     const auto game_id = in.string("gameId");
     const auto process = in.optional_string("process");
     if (!in.ok()) return in.error();
     return null_or_error(store.set_binding(game_id, process));
 }
 
-Result<Json> sync_games(HostStore& store, const Json& args) {
-    CommandArgs in("sync_games", args);
+Result<Json> sync_games(HostStore& store, CommandArgs& in) {
     const auto games = in.list("games", game_in_from_json);
     if (!in.ok()) return in.error();
     return null_or_error(store.replace_games(games));
 }
 
-Result<Json> sync_detect_lists(HostStore& store, const Json& args) {
-    CommandArgs in("sync_detect_lists", args);
+Result<Json> sync_detect_lists(HostStore& store, CommandArgs& in) {
     const auto catalog = in.list("catalog", catalog_entry_from_json);
     const auto twitch = in.list("twitch", twitch_entry_from_json);
     if (!in.ok()) return in.error();
     return null_or_error(store_detect_lists(store, catalog, twitch));
 }
 
-Result<Json> get_overlay_state(HostStore& store, const Json& args) {
-    CommandArgs in("get_overlay_state", args);
+Result<Json> get_overlay_state(HostStore& store, CommandArgs& in) {
     const auto game_id = in.string("gameId");
     if (!in.ok()) return in.error();
     auto state = store.load_overlay_state(game_id);
@@ -61,8 +68,7 @@ Result<Json> get_overlay_state(HostStore& store, const Json& args) {
     return *state ? to_json(**state) : Json(nullptr);
 }
 
-Result<Json> save_overlay_selection(HostStore& store, const Json& args) {
-    CommandArgs in("save_overlay_selection", args);
+Result<Json> save_overlay_selection(HostStore& store, CommandArgs& in) {
     const auto game_id = in.string("gameId");
     const auto folder_id = in.optional_string("folderId");
     const auto note_id = in.optional_string("noteId");
@@ -70,39 +76,38 @@ Result<Json> save_overlay_selection(HostStore& store, const Json& args) {
     return null_or_error(store.store_overlay_selection(game_id, folder_id, note_id));
 }
 
-Result<Json> save_overlay_opacity(HostStore& store, const Json& args) {
-    CommandArgs in("save_overlay_opacity", args);
+Result<Json> save_overlay_opacity(HostStore& store, CommandArgs& in) {
     const auto game_id = in.string("gameId");
     const auto opacity = in.number("opacity");
     if (!in.ok()) return in.error();
     return null_or_error(store.save_overlay_opacity(game_id, opacity));
 }
 
-Result<Json> set_settings_command(HostStore& store, const HotkeyApplier& apply_hotkeys, const Json& args) {
-    CommandArgs in("set_settings", args);
+Result<Json> set_settings(SettingsChange& change, CommandArgs& in) {
     const auto settings = in.record("settings", settings_from_json);
     if (!in.ok()) return in.error();
-    auto stored = set_settings(store, settings, apply_hotkeys);
+    auto stored = change(settings);
     if (!stored) return make_error(stored.error());
     return to_json(*stored);
 }
 
 }  // namespace
 
-void register_store_commands(CommandDispatcher& dispatcher, HostStore& store, HotkeyApplier apply_hotkeys) {
-    auto* db = &store;
-    dispatcher.set_handler("get_settings", [db](const Json&) -> Result<Json> { return to_json(db->load_settings()); });
-    dispatcher.set_handler("set_settings", [db, apply = std::move(apply_hotkeys)](const Json& args) {
-        return set_settings_command(*db, apply, args);
-    });
-    dispatcher.set_handler("get_bindings", [db](const Json&) { return get_bindings(*db); });
-    dispatcher.set_handler("set_binding", [db](const Json& args) { return set_binding(*db, args); });
-    dispatcher.set_handler("sync_games", [db](const Json& args) { return sync_games(*db, args); });
-    dispatcher.set_handler("sync_detect_lists", [db](const Json& args) { return sync_detect_lists(*db, args); });
-    dispatcher.set_handler("get_overlay_state", [db](const Json& args) { return get_overlay_state(*db, args); });
-    dispatcher.set_handler("save_overlay_selection",
-                           [db](const Json& args) { return save_overlay_selection(*db, args); });
-    dispatcher.set_handler("save_overlay_opacity", [db](const Json& args) { return save_overlay_opacity(*db, args); });
+void register_store_commands(CommandRegistry& registry, HostStore& store, HotkeyApplier apply_hotkeys) {
+    HostStore* db = &store;
+    registry.add("get_settings", {}, [db](CommandArgs&) -> Result<Json> { return to_json(db->load_settings()); });
+    auto change = std::make_shared<SettingsChange>(store, std::move(apply_hotkeys));
+    registry.add("set_settings", {"settings"}, [change](CommandArgs& in) { return set_settings(*change, in); });
+    registry.add("get_bindings", {}, [db](CommandArgs&) { return get_bindings(*db); });
+    registry.add("set_binding", {"gameId", "process"}, [db](CommandArgs& in) { return set_binding(*db, in); });
+    registry.add("sync_games", {"games"}, [db](CommandArgs& in) { return sync_games(*db, in); });
+    registry.add("sync_detect_lists", {"catalog", "twitch"},
+                 [db](CommandArgs& in) { return sync_detect_lists(*db, in); });
+    registry.add("get_overlay_state", {"gameId"}, [db](CommandArgs& in) { return get_overlay_state(*db, in); });
+    registry.add("save_overlay_selection", {"gameId", "folderId", "noteId"},
+                 [db](CommandArgs& in) { return save_overlay_selection(*db, in); });
+    registry.add("save_overlay_opacity", {"gameId", "opacity"},
+                 [db](CommandArgs& in) { return save_overlay_opacity(*db, in); });
 }
 
 }  // namespace tavrel

@@ -19,6 +19,7 @@ JsonObjectReader::JsonObjectReader(const Json& object) : object_(object) {
 }
 
 const Json* JsonObjectReader::find(std::string_view key) const {
+    before_read(key);
     if (!object_.is_object()) return nullptr;
     auto found = object_.find(std::string(key));
     return found == object_.end() ? nullptr : &*found;

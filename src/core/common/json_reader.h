@@ -18,6 +18,7 @@ std::string json_kind(const Json& value);
 class JsonObjectReader {
 public:
     explicit JsonObjectReader(const Json& object);
+    virtual ~JsonObjectReader() = default;
 
     bool has(std::string_view key) const { return find(key) != nullptr; }
 
@@ -66,6 +67,10 @@ public:
     const std::string& reason() const { return reason_; }
     // "member `key`: reason", the form record decoders report.
     Error member_error() const;
+
+protected:
+    // Called with every member name before it is looked up.
+    virtual void before_read(std::string_view) const {}
 
 private:
     const Json* find(std::string_view key) const;

@@ -1,20 +1,11 @@
 #pragma once
-// The six overlay commands: argument decoding and the call into the
-// controller. `overlay_commands` lists them so tests call handlers directly;
-// `register_overlay_commands` installs them in the dispatcher.
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "commands/dispatcher.h"
+// The overlay commands: argument decoding and the call into the controller.
+#include "commands/command_registry.h"
 #include "overlay/overlay_controller.h"
 
 namespace tavrel {
 
-std::vector<std::pair<std::string, CommandHandler>> overlay_commands(OverlayController& controller);
-
-inline void register_overlay_commands(CommandDispatcher& dispatcher, OverlayController& controller) {
-    for (auto& [name, handler] : overlay_commands(controller)) dispatcher.set_handler(name, std::move(handler));
-}
+// The controller must outlive the registry.
+void register_overlay_commands(CommandRegistry& registry, OverlayController& controller);
 
 }  // namespace tavrel

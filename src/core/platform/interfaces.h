@@ -3,6 +3,8 @@
 // The Qt shell and the platform backends implement them; tests use fakes.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +102,9 @@ public:
     virtual Status refresh() = 0;
     virtual const std::vector<ProcessEntry>& processes() const = 0;
 };
+
+// Creates the platform's process source (each caller gets its own).
+using ProcessSourceFactory = std::function<Result<std::unique_ptr<ProcessSource>>()>;
 
 // ---- the overlay window as the shell exposes it ----
 

@@ -1,11 +1,12 @@
-// Kept apart from the list logic so the core's tests link without the dispatcher.
-#include "processes/process_list.h"
+#include "processes/process_commands.h"
 
 namespace tavrel {
 
-void register_process_commands(CommandDispatcher& dispatcher, ProcessSourceFactory factory,
-                               ExtraProcessIds extra_ids) {
-    dispatcher.set_handler("list_processes", list_processes_handler(std::move(factory), std::move(extra_ids)));
+void register_process_commands(CommandRegistry& registry, ProcessSourceFactory factory, ExtraProcessIds extra_ids) {
+    registry.add("list_processes", {},
+                 [factory = std::move(factory), extra_ids = std::move(extra_ids)](CommandArgs&) -> Result<Json> {
+                     return list_processes(factory, extra_ids);
+                 });
 }
 
 }  // namespace tavrel

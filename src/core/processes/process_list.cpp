@@ -45,14 +45,12 @@ std::vector<std::string> list_process_names(const std::vector<ProcessEntry>& pro
     return names;
 }
 
-CommandHandler list_processes_handler(ProcessSourceFactory factory, ExtraProcessIds extra_ids) {
-    return [factory = std::move(factory), extra_ids = std::move(extra_ids)](const Json&) -> Result<Json> {
-        auto source = factory();
-        if (!source.ok()) return Json::array();
-        (void)(*source)->refresh();
-        const auto extra = extra_ids ? extra_ids() : std::unordered_set<uint32_t>{};
-        return Json(list_process_names((*source)->processes(), extra));
-    };
+Json list_processes(const ProcessSourceFactory& factory, const ExtraProcessIds& extra_ids) {
+    auto source = factory();
+    if (!source.ok()) return Json::array();
+    (void)(*source)->refresh();
+    const auto extra = extra_ids ? extra_ids() : std::unordered_set<uint32_t>{};
+    return Json(list_process_names((*source)->processes(), extra));
 }
 
 }  // namespace tavrel

@@ -7,12 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "commands/dispatcher.h"
 #include "platform/interfaces.h"
 
 namespace tavrel {
-
-using ProcessSourceFactory = std::function<Result<std::unique_ptr<ProcessSource>>()>;
 
 // Process ids whose names are listed whatever their extension. Empty on
 // Windows; on Linux the current user's processes that own a game-sized
@@ -25,11 +22,8 @@ using ExtraProcessIds = std::function<std::unordered_set<uint32_t>()>;
 std::vector<std::string> list_process_names(const std::vector<ProcessEntry>& processes,
                                             const std::unordered_set<uint32_t>& extra_ids = {});
 
-// The command handler. Each call creates and refreshes its own source; when
-// none can be created the answer is an empty array.
-CommandHandler list_processes_handler(ProcessSourceFactory factory, ExtraProcessIds extra_ids = {});
-
-void register_process_commands(CommandDispatcher& dispatcher, ProcessSourceFactory factory,
-                               ExtraProcessIds extra_ids = {});
+// The picker's list from a fresh source (created and refreshed per call);
+// an empty array when none can be created.
+Json list_processes(const ProcessSourceFactory& factory, const ExtraProcessIds& extra_ids);
 
 }  // namespace tavrel

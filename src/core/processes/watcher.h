@@ -11,7 +11,6 @@
 
 #include "platform/interfaces.h"
 #include "processes/detection_inputs.h"
-#include "processes/process_list.h"
 #include "processes/running_game.h"
 #include "processes/scan_result.h"
 

@@ -20,11 +20,9 @@ Result<Json> update_install(UpdateCommandContext& context) {
     return Json(nullptr);
 }
 
-std::vector<std::pair<std::string, CommandHandler>> update_command_handlers(UpdateCommandContext& context) {
-    return {
-        {"update_pending", [&context](const Json&) { return update_pending(context.state); }},
-        {"update_install", [&context](const Json&) { return update_install(context); }},
-    };
+void register_update_commands(CommandRegistry& registry, UpdateCommandContext& context) {
+    registry.add("update_pending", {}, [&context](CommandArgs&) { return update_pending(context.state); });
+    registry.add("update_install", {}, [&context](CommandArgs&) { return update_install(context); });
 }
 
 }  // namespace tavrel

@@ -1,10 +1,8 @@
 #pragma once
 // The commands `update_pending` and `update_install`.
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "commands/dispatcher.h"
+#include "commands/command_registry.h"
 #include "platform/interfaces.h"
 #include "updater/installer.h"
 #include "updater/update_state.h"
@@ -28,11 +26,7 @@ Result<Json> update_pending(const UpdateState& state);
 // with exit code 0.
 Result<Json> update_install(UpdateCommandContext& context);
 
-// The two commands with their handlers, ready for the dispatcher.
-std::vector<std::pair<std::string, CommandHandler>> update_command_handlers(UpdateCommandContext& context);
-
-inline void register_update_commands(CommandDispatcher& dispatcher, UpdateCommandContext& context) {
-    for (auto& [name, handler] : update_command_handlers(context)) dispatcher.set_handler(name, std::move(handler));
-}
+// The context must outlive the registry.
+void register_update_commands(CommandRegistry& registry, UpdateCommandContext& context);
 
 }  // namespace tavrel

@@ -2,12 +2,9 @@
 
 #include <iostream>
 
-#include "commands/store_commands.h"
+#include "app/host_commands.h"
 #include "hotkeys/apply_hotkeys.h"
 #include "overlay/follow_thread.h"
-#include "overlay/overlay_commands.h"
-#include "processes/process_list.h"
-#include "processes/detection_inputs.h"
 #include "processes/watcher.h"
 
 #if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
@@ -67,13 +64,17 @@ HostModules::HostModules(HostContext& context, std::function<std::unique_ptr<Win
                OverlayPorts{context.overlay_window, *windows_, context.events, context.notifier}),
       hotkeys_(context.state.store, overlay_),
       updates_(built_in_update_config(), context.events, context.notifier, context.app) {
-    CommandDispatcher& dispatcher = context.dispatcher;
-    register_store_commands(dispatcher, context.state.store, [this](const Settings& settings) {
-        return apply_hotkeys(settings);
-    });
-    register_overlay_commands(dispatcher, overlay_);
-    register_process_commands(dispatcher, process_source_factory(), extra_process_ids(*windows_));
-    updates_.register_commands(dispatcher);
+    register_host_commands(context.commands, {
+                                                 .store = context.state.store,
+                                                 .apply_hotkeys = [this](const Settings& settings) {
+                                                     return apply_hotkeys(settings);
+                                                 },
+                                                 .overlay = overlay_,
+                                                 .process_sources = process_source_factory(),
+                                                 .extra_process_ids = extra_process_ids(*windows_),
+                                                 .updates = updates_.command_context(),
+                                                 .app = context.app,
+                                             });
 }
 
 HostModules::~HostModules() { stop_background_actors(); }

@@ -36,7 +36,7 @@ Shell::Shell(ShellOptions options, QObject* parent)
       options_(std::move(options)),
       invoke_key_(make_invoke_key()),
       events_(std::make_unique<EventHub>()),
-      runner_(std::make_unique<CommandRunner>(dispatcher_)) {}
+      runner_(std::make_unique<CommandRunner>(commands_)) {}
 
 Shell::~Shell() {
     shut_down();
@@ -104,7 +104,7 @@ Status Shell::setup() {
     notifier_ = std::make_unique<DesktopNotifier>(&tray_->icon());
     context_ = std::make_unique<HostContext>(HostContext{
         .state = *state_,
-        .dispatcher = dispatcher_,
+        .commands = commands_,
         .events = *events_,
         .overlay_window = *overlay_adapter_,
         .notifier = *notifier_,
@@ -114,10 +114,6 @@ Status Shell::setup() {
     modules_ = std::make_unique<HostModules>(*context_, open_window_system);
     connect(overlay_window_.get(), &WebWindow::moved, this, [this] { modules_->record_pending_geometry(); });
     connect(overlay_window_.get(), &WebWindow::resized, this, [this] { modules_->record_pending_geometry(); });
-    dispatcher_.set_handler("open_main", [this](const Json&) -> Result<Json> {
-        app_control_->open_main_window();
-        return Json(nullptr);
-    });
     apply_hotkeys();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // The tray's menu is the way to quit; the icon appears when a tray does.

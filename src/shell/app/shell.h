@@ -57,7 +57,7 @@ private:
     QString invoke_key_;
     std::filesystem::path data_dir_;
 
-    CommandDispatcher dispatcher_;
+    CommandRegistry commands_;  // filled in set-up, before the event loop runs
     std::unique_ptr<EventHub> events_;
     std::unique_ptr<CommandRunner> runner_;
     QWebEngineProfile* profile_ = nullptr;

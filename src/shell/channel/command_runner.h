@@ -6,7 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 
-#include "commands/dispatcher.h"
+#include "commands/command_registry.h"
 
 namespace tavrel::shell {
 
@@ -17,7 +17,7 @@ QJsonObject failure_reply(const QString& error);
 
 class CommandRunner {
 public:
-    explicit CommandRunner(const CommandDispatcher& dispatcher);
+    explicit CommandRunner(const CommandRegistry& commands);
     ~CommandRunner();
 
     QFuture<QJsonObject> run(const QString& command, const QString& args_json);
@@ -25,11 +25,11 @@ public:
     void wait_for_done();
 
 private:
-    const CommandDispatcher& dispatcher_;
+    const CommandRegistry& commands_;
     QThreadPool pool_;
 };
 
 // Decodes and dispatches one call on the calling thread.
-QJsonObject run_command(const CommandDispatcher& dispatcher, const std::string& command, const std::string& args_json);
+QJsonObject run_command(const CommandRegistry& commands, const std::string& command, const std::string& args_json);
 
 }  // namespace tavrel::shell

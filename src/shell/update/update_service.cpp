@@ -12,8 +12,6 @@ UpdateService::UpdateService(std::optional<UpdateConfig> config, EventSink& even
 
 UpdateService::~UpdateService() { stop(); }
 
-void UpdateService::register_commands(CommandDispatcher& dispatcher) { register_update_commands(dispatcher, commands_); }
-
 void UpdateService::start() {
     if (!config_ || runtime_) return;
     runtime_ = std::make_unique<UpdateRuntime>(*config_, state_, http_, events_, notifier_, clock_);

@@ -1,11 +1,10 @@
 #pragma once
 // Everything the shell needs for self-update in one object: the pending slot,
-// the two commands and the update task. Created at start-up; the task starts
+// its commands and the update task. Created at start-up; the task starts
 // after the tray.
 #include <memory>
 #include <optional>
 
-#include "commands/dispatcher.h"
 #include "qt_http_client.h"
 #include "qt_install_system.h"
 #include "update_runtime.h"
@@ -21,7 +20,8 @@ public:
                   StoppableClock* clock = nullptr);
     ~UpdateService();
 
-    void register_commands(CommandDispatcher& dispatcher);
+    // What its commands work on (register_update_commands).
+    UpdateCommandContext& command_context() { return commands_; }
     // Starts the update task on its own thread (once; nothing without a config).
     void start();
     void stop();

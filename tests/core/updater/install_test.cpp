@@ -121,9 +121,9 @@ protected:
     static void TearDownTestSuite() { delete key_; }
 
     Result<Json> call(const std::string& name) {
-        CommandDispatcher dispatcher;
-        register_update_commands(dispatcher, context_);
-        return dispatcher.dispatch(name, Json::object());
+        CommandRegistry commands;
+        register_update_commands(commands, context_);
+        return commands.dispatch(name, Json::object());
     }
 
     void keep(const std::vector<uint8_t>& bytes, const std::string& signature) {
