@@ -1,4 +1,4 @@
-#include "windows/edge_resizer.h"
+#include "platform/edge_resizer.h"
 
 #include <gtest/gtest.h>
 

@@ -16,3 +16,14 @@ if(TAVREL_MINGW_CXX AND TAVREL_WINE)
 else()
   message(WARNING "mingw-w64 or Wine missing: the Win32 backend tests are not registered")
 endif()
+
+# The shell's Windows code, which needs Qt for Windows to build, checked for
+# syntax with mingw-w64 against this machine's Qt headers.
+if(TAVREL_MINGW_CXX AND TARGET tavrel_shell)
+  find_package(Qt6 REQUIRED COMPONENTS Core)
+  get_target_property(TAVREL_QT_INCLUDES Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  list(FILTER TAVREL_QT_INCLUDES INCLUDE REGEX "/QtCore$")
+  get_filename_component(TAVREL_QT_HEADERS "${TAVREL_QT_INCLUDES}" DIRECTORY)
+  add_test(NAME win_shell_syntax COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win/shell_syntax_check.sh ${TAVREL_QT_HEADERS})
+  set_tests_properties(win_shell_syntax PROPERTIES LABELS win TIMEOUT 900)
+endif()

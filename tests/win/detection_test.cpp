@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-namespace tavrel {
+namespace tavrel::win {
 namespace {
 
 HWND open_window(const wchar_t* title, int width, int height, DWORD ex_style = 0, HWND owner = nullptr,
@@ -101,4 +101,4 @@ TEST(WinWindowSystemTest, ListsOnlyQualifyingWindows) {
 
 }  // namespace
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace tavrel {
+namespace tavrel::win {
 namespace {
 
 const Shortcut ALT_N{1u << 0, "KeyN"};
@@ -60,4 +60,4 @@ TEST(WinShortcutFacilityTest, CharacterKeysFollowThePhysicalPosition) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tavrel::win

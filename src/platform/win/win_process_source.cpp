@@ -5,7 +5,7 @@
 
 #include "win_text.h"
 
-namespace tavrel {
+namespace tavrel::win {
 
 namespace {
 
@@ -33,4 +33,4 @@ Status WinProcessSource::refresh() {
     return {};
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -4,7 +4,7 @@
 
 #include "platform/interfaces.h"
 
-namespace tavrel {
+namespace tavrel::win {
 
 class WinProcessSource final : public ProcessSource {
 public:
@@ -19,4 +19,4 @@ private:
     std::vector<ProcessEntry> processes_;
 };
 
-}  // namespace tavrel
+}  // namespace tavrel::win

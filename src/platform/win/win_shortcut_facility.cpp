@@ -14,7 +14,7 @@ constexpr uint32_t CORE_SUPER = tavrel::MOD_SUPER;
 #include <string>
 #include <unordered_map>
 
-namespace tavrel {
+namespace tavrel::win {
 
 namespace {
 
@@ -117,4 +117,4 @@ bool WinShortcutFacility::handle_native_message(const void* msg) {
     return handle_message(message->message, message->wParam);
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -12,7 +12,7 @@
 #include "common/result.h"
 #include "platform/interfaces.h"
 
-namespace tavrel {
+namespace tavrel::win {
 
 using ShortcutCallback = std::function<void(const Shortcut& shortcut, bool pressed)>;
 
@@ -41,4 +41,4 @@ private:
 // the current keyboard layout.
 std::optional<unsigned int> virtual_key_of_code(const std::string& code);
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace tavrel {
+namespace tavrel::win {
 
 std::string utf16_to_utf8(std::wstring_view text) {
     if (text.empty()) return {};
@@ -16,4 +16,4 @@ std::string utf16_to_utf8(std::wstring_view text) {
     return out;
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::win

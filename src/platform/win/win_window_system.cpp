@@ -5,7 +5,7 @@
 
 #include "win_text.h"
 
-namespace tavrel {
+namespace tavrel::win {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool WinWindowSystem::exclusive_fullscreen() {
     return SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_RUNNING_D3D_FULL_SCREEN;
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -3,7 +3,7 @@
 // state through shell32.
 #include "platform/interfaces.h"
 
-namespace tavrel {
+namespace tavrel::win {
 
 class WinWindowSystem final : public WindowSystem {
 public:
@@ -19,4 +19,4 @@ public:
     bool exclusive_fullscreen() override;
 };
 
-}  // namespace tavrel
+}  // namespace tavrel::win

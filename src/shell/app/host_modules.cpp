@@ -1,63 +1,19 @@
 #include "app/host_modules.h"
 
+#include <QCoreApplication>
 #include <iostream>
 
 #include "app/host_commands.h"
 #include "hotkeys/apply_hotkeys.h"
 #include "overlay/follow_thread.h"
+#include "platform/platform_services.h"
 #include "processes/watcher.h"
 
-#if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
-#include <unistd.h>
-
-#include "proc_process_source.h"
-#include "user_window_processes.h"
-#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-#include <windows.h>
-
-#include "win_process_source.h"
-#endif
-
 namespace tavrel::shell {
-namespace {
 
-ProcessSourceFactory process_source_factory() {
-#if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
-    return [] { return ProcProcessSource::create(); };
-#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-    return [] { return WinProcessSource::create(); };
-#else
-    return [] { return Result<std::unique_ptr<ProcessSource>>(make_error("no process list on this system")); };
-#endif
-}
-
-// On Linux native games have no ".exe": the picker also lists the user's
-// processes that own a game-sized window.
-ExtraProcessIds extra_process_ids(WindowSystem& windows) {
-#if defined(TAVREL_HAVE_PLATFORM) && defined(__linux__)
-    return [&windows] { return current_user_window_processes(windows); };
-#else
-    (void)windows;
-    return {};
-#endif
-}
-
-uint32_t own_process_id() {
-#if defined(__linux__)
-    return static_cast<uint32_t>(getpid());
-#elif defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-    return static_cast<uint32_t>(GetCurrentProcessId());
-#else
-    return 0;
-#endif
-}
-
-}  // namespace
-
-HostModules::HostModules(HostContext& context, std::function<std::unique_ptr<WindowSystem>()> open_windows)
+HostModules::HostModules(HostContext& context)
     : context_(context),
-      open_windows_(std::move(open_windows)),
-      windows_(open_windows_()),
+      windows_(open_window_system()),
       overlay_store_(context.state.store),
       detection_store_(context.state.store),
       overlay_(context.state.overlay_lock, context.state.overlay, overlay_store_,
@@ -101,8 +57,9 @@ void HostModules::flush_pending_geometry() { overlay_.flush_pending_geometry(); 
 void HostModules::start_background_actors() {
     // The watcher has its own window-system connection and lives until the
     // process ends (it never returns).
-    watcher_windows_ = open_windows_();
-    WatcherContext watcher{detection_store_, *watcher_windows_, watcher_clock_, own_process_id()};
+    watcher_windows_ = open_window_system();
+    const auto own_process_id = static_cast<uint32_t>(QCoreApplication::applicationPid());
+    WatcherContext watcher{detection_store_, *watcher_windows_, watcher_clock_, own_process_id};
     start_watcher_thread(std::move(watcher), process_source_factory(), [this](ScanResult scan) {
         overlay_.apply_scan(std::move(scan));
     }).detach();

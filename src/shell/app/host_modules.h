@@ -1,7 +1,6 @@
 #pragma once
 // The host modules for the run: overlay control, detection, hotkeys and
 // updates, built on the shell's adapters, with their commands installed.
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -21,8 +20,7 @@ namespace tavrel::shell {
 
 class HostModules final {
 public:
-    // `open_windows` gives a fresh WindowSystem: the watcher gets one of its own.
-    HostModules(HostContext& context, std::function<std::unique_ptr<WindowSystem>()> open_windows);
+    explicit HostModules(HostContext& context);
     ~HostModules();
 
     // apply_hotkeys on the shell's facility; with none there is nothing to register.
@@ -46,7 +44,6 @@ public:
 
 private:
     HostContext& context_;
-    std::function<std::unique_ptr<WindowSystem>()> open_windows_;
     std::unique_ptr<WindowSystem> windows_;
     OverlayStoreOver<HostStore> overlay_store_;
     HostStoreDetection detection_store_;

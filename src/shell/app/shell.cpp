@@ -19,15 +19,14 @@
 #include "channel/host_bridge.h"
 #include "hotkeys/hotkey_pump.h"
 #include "overlay/overlay_window_adapter.h"
+#include "platform/platform_services.h"
 #include "web/app_page.h"
 #include "web/app_profile.h"
 #include "web/app_scheme.h"
 #include "web/content_policy.h"
 #include "web/save_dialog.h"
-#include "windows/edge_resizer.h"
 #include "windows/web_window.h"
 #include "windows/window_memory.h"
-#include "windows/window_system.h"
 
 namespace tavrel::shell {
 
@@ -68,10 +67,7 @@ void Shell::create_windows() {
     main_window_ = std::make_unique<WebWindow>(MAIN_WINDOW);
     overlay_window_ = std::make_unique<WebWindow>(OVERLAY_WINDOW);
     main_window_->setWindowIcon(QApplication::windowIcon());
-#ifndef _WIN32
-    // On Windows the frame's own hit test resizes the window.
-    new EdgeResizer(main_window_.get());
-#endif
+    main_window_->set_frame(make_window_frame(*main_window_));
     connect_page(*main_window_);
     connect_page(*overlay_window_);
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
@@ -80,7 +76,7 @@ void Shell::create_windows() {
     // The overlay's native window exists from the start (hidden), so its
     // handle and place are there before it is first shown.
     overlay_window_->winId();
-    overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get());
+    overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get(), make_overlay_styling());
     app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });
 }
 
@@ -111,7 +107,7 @@ Status Shell::setup() {
         .app = *app_control_,
         .shortcuts = hotkeys_ ? &hotkeys_->facility() : nullptr,
     });
-    modules_ = std::make_unique<HostModules>(*context_, open_window_system);
+    modules_ = std::make_unique<HostModules>(*context_);
     connect(overlay_window_.get(), &WebWindow::moved, this, [this] { modules_->record_pending_geometry(); });
     connect(overlay_window_.get(), &WebWindow::resized, this, [this] { modules_->record_pending_geometry(); });
     apply_hotkeys();

@@ -1,15 +1,14 @@
 #pragma once
-// Global shortcuts for the shell: picks the window system's backend and feeds
-// its key events to the hotkey handler on the GUI thread.
+// Global shortcuts for the shell: the window system's backend (from the
+// platform services), its key events fed to the hotkey handler on the GUI
+// thread, and registrations from any thread carried there.
 #include <QObject>
-#include <functional>
 #include <memory>
 
+#include "platform/shortcut_backend.h"
 #include "platform/interfaces.h"
 
 namespace tavrel::shell {
-
-using ShortcutHandler = std::function<void(const Shortcut&, bool pressed)>;
 
 class HotkeyPump : public QObject {
     Q_OBJECT
@@ -19,12 +18,13 @@ public:
     static std::unique_ptr<HotkeyPump> create(ShortcutHandler handler);
     ~HotkeyPump() override;
 
+    // Callable from any thread.
     ShortcutFacility& facility();
 
 private:
-    struct Backend;
-    explicit HotkeyPump(std::unique_ptr<Backend> backend);
-    std::unique_ptr<Backend> backend_;
+    explicit HotkeyPump(std::unique_ptr<ShortcutBackend> backend);
+    std::unique_ptr<ShortcutBackend> backend_;
+    std::unique_ptr<ShortcutFacility> facility_;
 };
 
 }  // namespace tavrel::shell

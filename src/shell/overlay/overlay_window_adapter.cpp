@@ -5,10 +5,6 @@
 
 #include "app/gui_thread.h"
 
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-#include "overlay_styling.h"
-#endif
-
 namespace tavrel::shell {
 namespace {
 
@@ -19,13 +15,10 @@ qreal pixel_ratio(const QWidget& window) {
 int to_logical(qint64 physical, qreal ratio) { return static_cast<int>(std::lround(physical / ratio)); }
 qint64 to_physical(int logical, qreal ratio) { return std::llround(logical * ratio); }
 
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-HWND native(WebWindow& window) { return reinterpret_cast<HWND>(window.winId()); }
-#endif
-
 }  // namespace
 
-OverlayWindowAdapter::OverlayWindowAdapter(WebWindow* window) : window_(window) {}
+OverlayWindowAdapter::OverlayWindowAdapter(WebWindow* window, std::unique_ptr<OverlayStyling> styling)
+    : window_(window), styling_(std::move(styling)) {}
 
 bool OverlayWindowAdapter::with_window(const std::function<void(WebWindow&)>& work) {
     bool found = false;
@@ -48,13 +41,7 @@ std::optional<bool> OverlayWindowAdapter::is_visible() {
 }
 
 void OverlayWindowAdapter::show_passive() {
-    with_window([](WebWindow& window) {
-        window.show_passive();
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-        // Qt knows the window as shown; Win32 makes sure it took no focus and is on top.
-        win::show_overlay_passive(native(window));
-#endif
-    });
+    with_window([this](WebWindow& window) { styling_->show_passive(window); });
 }
 
 void OverlayWindowAdapter::hide() {
@@ -62,24 +49,13 @@ void OverlayWindowAdapter::hide() {
 }
 
 void OverlayWindowAdapter::keep_topmost() {
-    with_window([](WebWindow& window) {
-        if (!window.isVisible()) return;
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-        win::keep_overlay_topmost(native(window));
-#else
-        window.raise();
-#endif
+    with_window([this](WebWindow& window) {
+        if (window.isVisible()) styling_->keep_on_top(window);
     });
 }
 
 void OverlayWindowAdapter::set_click_through(bool on) {
-    with_window([on](WebWindow& window) {
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-        win::set_click_through(native(window), on);
-#else
-        window.set_click_through(on);
-#endif
-    });
+    with_window([this, on](WebWindow& window) { styling_->set_click_through(window, on); });
 }
 
 // The overlay is frameless, so its outer and client geometry agree. Qt's

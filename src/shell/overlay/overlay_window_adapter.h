@@ -4,7 +4,9 @@
 // Geometry is in physical pixels, as the core stores it.
 #include <QPointer>
 #include <functional>
+#include <memory>
 
+#include "platform/overlay_styling.h"
 #include "platform/interfaces.h"
 #include "windows/web_window.h"
 
@@ -12,7 +14,7 @@ namespace tavrel::shell {
 
 class OverlayWindowAdapter : public OverlayWindow {
 public:
-    explicit OverlayWindowAdapter(WebWindow* window);
+    OverlayWindowAdapter(WebWindow* window, std::unique_ptr<OverlayStyling> styling);
 
     bool exists() override;
     std::optional<bool> is_visible() override;
@@ -31,6 +33,7 @@ private:
     bool with_window(const std::function<void(WebWindow&)>& work);
 
     QPointer<WebWindow> window_;
+    std::unique_ptr<OverlayStyling> styling_;  // used on the GUI thread only
 };
 
 }  // namespace tavrel::shell

@@ -8,12 +8,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "windows/taskbar.h"
-
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-#include "frameless_frame.h"
-#include "windows/edge_resizer.h"
-#endif
+#include "platform/platform_services.h"
 
 namespace tavrel::shell {
 namespace {
@@ -24,12 +19,6 @@ Qt::WindowFlags flags_for(const WindowConfig& config) {
     if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     return flags;
 }
-
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-// Only the main window: the overlay is a transparent tool window that must
-// keep neither shadow nor sizing frame.
-bool has_system_frame(const WindowConfig& config) { return config.label == MAIN_WINDOW.label; }
-#endif
 
 }  // namespace
 
@@ -66,16 +55,7 @@ void WebWindow::set_page(QWebEnginePage* page) {
     view_->setPage(page);
 }
 
-void WebWindow::show_passive() {
-    setVisible(true);
-    raise();
-}
-
-void WebWindow::set_click_through(bool on) {
-    // On the native window: QWidget::setWindowFlag would re-create and hide it.
-    if (!windowHandle()) create();
-    windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
-}
+void WebWindow::set_frame(std::unique_ptr<WindowFrame> frame) { frame_ = std::move(frame); }
 
 void WebWindow::setVisible(bool visible) {
     if (visible && !config_.in_taskbar) {
@@ -108,29 +88,14 @@ void WebWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) Q_EMIT window_state_changed();
 }
 
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
 void WebWindow::showEvent(QShowEvent* event) {
-    // The native window exists by now; styled again should Qt have created a
-    // new one (its styles would be those of a plain popup again).
-    if (has_system_frame(config_) && winId() != framed_window_) {
-        framed_window_ = winId();
-        enable_frame_shadow(reinterpret_cast<void*>(framed_window_));
-    }
+    if (frame_) frame_->shown(*this);
     QWidget::showEvent(event);
 }
 
 bool WebWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    if (has_system_frame(config_) && eventType == QByteArrayLiteral("windows_generic_MSG")) {
-        // The same border as EdgeResizer elsewhere; message coordinates are
-        // physical pixels.
-        const int border = qRound(RESIZE_BORDER * devicePixelRatioF());
-        if (const auto answer = frameless_frame_message(message, border)) {
-            *result = static_cast<qintptr>(*answer);
-            return true;
-        }
-    }
+    if (frame_ && frame_->native_event(*this, eventType, message, result)) return true;
     return QWidget::nativeEvent(eventType, message, result);
 }
-#endif
 
 }  // namespace tavrel::shell

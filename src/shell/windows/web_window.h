@@ -1,11 +1,13 @@
 #pragma once
 // A frameless top-level window holding one web view. Close requests hide
-// the window; the application ends only through the tray. On Windows the
-// main window gets the system's shadow and sizing edges back (see
-// frameless_frame.h); the page draws its own title bar.
+// the window; the application ends only through the tray. The main window
+// gets sizing edges (and on Windows the system's shadow) from its
+// WindowFrame; the page draws its own title bar.
 #include <QWidget>
+#include <memory>
 
 #include "windows/window_config.h"
+#include "platform/window_frame.h"
 
 class QWebEnginePage;
 class QWebEngineView;
@@ -21,10 +23,7 @@ public:
     const QString& page_path() const { return config_.page; }
     QWebEngineView& view() { return *view_; }
     void set_page(QWebEnginePage* page);
-
-    // Shows without taking the keyboard focus (the overlay over a game).
-    void show_passive();
-    void set_click_through(bool on);
+    void set_frame(std::unique_ptr<WindowFrame> frame);
 
     void setVisible(bool visible) override;
 
@@ -39,19 +38,15 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
     void showEvent(QShowEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
 private:
     void place_initially();
 
     WindowConfig config_;
     QWebEngineView* view_;
-#if defined(TAVREL_HAVE_PLATFORM) && defined(_WIN32)
-    WId framed_window_ = 0;  // the native window enable_frame_shadow() styled
-#endif
+    std::unique_ptr<WindowFrame> frame_;  // none: no sizing edges
 };
 
 }  // namespace tavrel::shell

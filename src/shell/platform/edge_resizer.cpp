@@ -1,4 +1,4 @@
-#include "windows/edge_resizer.h"
+#include "platform/edge_resizer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -57,7 +57,6 @@ bool EdgeResizer::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const Qt::Edges edges = edges_under_pointer(watched, mouse->globalPosition().toPoint());
         if (mouse->button() != Qt::LeftButton || !edges || !window_->windowHandle()) return false;
-        // The page never sees this press: the border belongs to the frame.
         // The page never sees this press: the border belongs to the frame.
         return window_->windowHandle()->startSystemResize(edges);
     }

@@ -1,10 +1,8 @@
-#include "overlay_styling.h"
+#include "win_overlay_styling.h"
+
+#include <windows.h>
 
 #include <atomic>
-#include <cstdint>
-#include <optional>
-
-#include "overlay/front_window_rule.h"
 
 namespace tavrel::win {
 
@@ -19,11 +17,7 @@ constexpr UINT FRAME_CHANGED_FLAGS =
     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;  // 0x37
 static_assert(KEEP_TOPMOST_FLAGS == 0x213 && FRAME_CHANGED_FLAGS == 0x37);
 
-std::optional<uint32_t> process_id_of(HWND window) {
-    DWORD process_id = 0;
-    if (GetWindowThreadProcessId(window, &process_id) == 0 || process_id == 0) return std::nullopt;
-    return static_cast<uint32_t>(process_id);
-}
+HWND hwnd_of(WindowHandle handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 LONG click_through_style(LONG style, bool on) {
     if (on) {
@@ -36,21 +30,19 @@ LONG click_through_style(LONG style, bool on) {
 
 }  // namespace
 
-void show_overlay_passive(HWND overlay) {
+void show_overlay_passive(WindowHandle handle) {
+    HWND overlay = hwnd_of(handle);
     if (!overlay) return;
     ShowWindow(overlay, SW_SHOWNOACTIVATE);
     SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void hide_overlay(HWND overlay) {
-    if (overlay) ShowWindow(overlay, SW_HIDE);
+void keep_overlay_topmost(WindowHandle handle) {
+    if (HWND overlay = hwnd_of(handle)) SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0, KEEP_TOPMOST_FLAGS);
 }
 
-void keep_overlay_topmost(HWND overlay) {
-    if (overlay) SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0, KEEP_TOPMOST_FLAGS);
-}
-
-void set_click_through(HWND overlay, bool on) {
+void set_click_through(WindowHandle handle, bool on) {
+    HWND overlay = hwnd_of(handle);
     if (!overlay) return;
     const LONG style = GetWindowLongW(overlay, GWL_EXSTYLE);
     const bool adds_layered = on && !(style & WS_EX_LAYERED);
@@ -59,11 +51,5 @@ void set_click_through(HWND overlay, bool on) {
     if (adds_layered) SetLayeredWindowAttributes(overlay, 0, 255, LWA_ALPHA);
     SetWindowPos(overlay, nullptr, 0, 0, 0, 0, FRAME_CHANGED_FLAGS);
 }
-
-bool game_window_active(HWND game, HWND overlay) {
-    return game_in_front(GetForegroundWindow(), game, overlay, process_id_of);
-}
-
-bool game_window_minimised(HWND game) { return IsWindow(game) && IsIconic(game); }
 
 }  // namespace tavrel::win

@@ -1,6 +1,6 @@
 // The frameless main window's edge hit tests as a table, then the frame
 // handling on a real window under Wine.
-#include "frameless_frame.h"
+#include "win_frameless_frame.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace tavrel {
+namespace tavrel::win {
 namespace {
 
 struct HitCase {
@@ -205,4 +205,4 @@ TEST(FramelessFrame, OtherMessagesAreLeftToTheCaller) {
 }
 
 }  // namespace
-}  // namespace tavrel
+}  // namespace tavrel::win

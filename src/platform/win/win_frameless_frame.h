@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tavrel {
+namespace tavrel::win {
 
 // Screen rectangle in physical pixels; right and bottom are exclusive.
 struct FrameRect {
@@ -43,4 +43,4 @@ bool enable_frame_shadow(void* hwnd);
 // `resize_border_px` is in physical pixels, as the message coordinates are.
 std::optional<std::intptr_t> frameless_frame_message(const void* msg, int resize_border_px);
 
-}  // namespace tavrel
+}  // namespace tavrel::win

@@ -1,4 +1,4 @@
-#include "frameless_frame.h"
+#include "win_frameless_frame.h"
 
 #include <windows.h>
 #include <dwmapi.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace tavrel {
+namespace tavrel::win {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::optional<std::intptr_t> frameless_frame_message(const void* msg, int resize
     }
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::win
