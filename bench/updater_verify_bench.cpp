@@ -15,14 +15,14 @@ namespace {
 using namespace tavrel;
 using namespace tavrel::testing;
 
-constexpr size_t kInstallerBytes = 100u * 1024 * 1024;
+constexpr size_t INSTALLER_BYTES = 100u * 1024 * 1024;
 
 // One key, one signed 100 MB file, made once for all runs.
 struct SignedInstaller {
     TempDir dir;
     MinisignKey key;
     std::filesystem::path file = dir.path() / "Tavrel_setup.exe";
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kInstallerBytes);
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(INSTALLER_BYTES);
     std::string signature_base64;
     std::string public_key_base64;
 
@@ -48,7 +48,7 @@ void BM_VerifyInMemory(benchmark::State& state, SignatureAlgorithm algorithm) {
                                       signed_installer.public_key_base64);
         if (!status.ok()) state.SkipWithError(status.error().c_str());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kInstallerBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * INSTALLER_BYTES));
 }
 
 // CPU seconds (user + system) used so far by waited-for child processes.
@@ -70,7 +70,7 @@ void BM_MinisignTool(benchmark::State& state, SignatureAlgorithm algorithm) {
     // The tool's own CPU time, comparable to the in-process benchmark's CPU column.
     state.counters["tool_cpu_ms"] =
         benchmark::Counter((children_cpu_seconds() - cpu_before) * 1000, benchmark::Counter::kAvgIterations);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kInstallerBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * INSTALLER_BYTES));
 }
 
 BENCHMARK_CAPTURE(BM_VerifyInMemory, prehashed, SignatureAlgorithm::prehashed)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,7 +20,7 @@ class UpdateOverHttp : public TwoKeySuite {
 protected:
 
     void SetUp() override {
-        config_ = UpdateConfig{server_.url(kManifestPath), key_->public_key_base64(), "0.2.1", "linux-x86_64"};
+        config_ = UpdateConfig{server_.url(MANIFEST_PATH), key_->public_key_base64(), "0.2.1", "linux-x86_64"};
     }
 
     void offer(const std::string& version, const std::vector<uint8_t>& served, const std::string& signature) {
@@ -50,8 +50,8 @@ TEST_P(UpdateOverHttp, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
 
     auto requests = server_.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].path, kManifestPath);
-    EXPECT_EQ(requests[1].path, kInstallerPath);
+    EXPECT_EQ(requests[0].path, MANIFEST_PATH);
+    EXPECT_EQ(requests[1].path, INSTALLER_PATH);
     EXPECT_EQ(requests[1].accept, "application/octet-stream");
     auto pending = state_.take();
     ASSERT_TRUE(pending.has_value());
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(BothAlgorithms, UpdateOverHttp,
 
 TEST_F(UpdateOverHttp, MissingInstallerGivesTheStatusText) {
     offer("0.3.0", installer_, key_->sign(installer_));
-    server_.serve(kInstallerPath, {404, bytes_of("not here"), ""});
+    server_.serve(INSTALLER_PATH, {404, bytes_of("not here"), ""});
     EXPECT_EQ(cycle(), CycleOutcome::failed);
     EXPECT_EQ(error_line(), "Tavrel: update check failed: Download request failed with status: 404\n");
     EXPECT_FALSE(state_.has_pending());
@@ -113,18 +113,18 @@ TEST_F(UpdateOverHttp, SameOrOlderReleaseIsNotDownloaded) {
         offer(version, installer_, key_->sign(installer_));
         EXPECT_EQ(cycle(), CycleOutcome::up_to_date);
     }
-    for (const auto& request : server_.requests()) EXPECT_EQ(request.path, kManifestPath);
+    for (const auto& request : server_.requests()) EXPECT_EQ(request.path, MANIFEST_PATH);
     EXPECT_EQ(error_line(), "");
 }
 
 TEST_F(UpdateOverHttp, RedirectsMustKeepToTheHttpsRule) {
     offer("0.3.0", installer_, key_->sign(installer_));
-    server_.serve(kInstallerPath, {302, {}, "http://mirror.invalid/Tavrel.AppImage"});
+    server_.serve(INSTALLER_PATH, {302, {}, "http://mirror.invalid/Tavrel.AppImage"});
     EXPECT_EQ(cycle(), CycleOutcome::failed);
     EXPECT_EQ(error_line(), "Tavrel: update check failed: Update URLs must use HTTPS: http://mirror.invalid/Tavrel.AppImage\n");
 
     errors_.str("");
-    server_.serve(kInstallerPath, {302, {}, server_.url("/mirror/Tavrel.AppImage")});
+    server_.serve(INSTALLER_PATH, {302, {}, server_.url("/mirror/Tavrel.AppImage")});
     server_.serve("/mirror/Tavrel.AppImage", {200, installer_, ""});
     EXPECT_EQ(cycle(), CycleOutcome::announced) << error_line();
 }

@@ -16,7 +16,7 @@ class UpdateServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { unsetenv("APPIMAGE"); }
 
-    UpdateConfig config() { return {server_.url(kManifestPath), key_.public_key_base64(), "0.2.1", "linux-x86_64"}; }
+    UpdateConfig config() { return {server_.url(MANIFEST_PATH), key_.public_key_base64(), "0.2.1", "linux-x86_64"}; }
 
     Result<Json> call(const std::string& name) { return commands_.dispatch(name, Json::object()); }
 

@@ -12,8 +12,8 @@
 
 namespace tavrel::testing {
 
-inline constexpr const char* kManifestPath = "/downloads/latest.json";
-inline constexpr const char* kInstallerPath = "/downloads/Tavrel_0.3.0_amd64.AppImage";
+inline constexpr const char* MANIFEST_PATH = "/downloads/latest.json";
+inline constexpr const char* INSTALLER_PATH = "/downloads/Tavrel_0.3.0_amd64.AppImage";
 
 // Serves a manifest offering `version` for Linux (and a Windows entry that
 // must be ignored) and the installer bytes.
@@ -23,11 +23,11 @@ inline void offer_release(LoopbackServer& server, const std::string& version, co
                      {"notes", "Faster overlay"},
                      {"pub_date", "2026-12-10T09:30:00Z"},
                      {"platforms",
-                      {{"linux-x86_64", {{"url", server.url(kInstallerPath)}, {"signature", signature}}},
+                      {{"linux-x86_64", {{"url", server.url(INSTALLER_PATH)}, {"signature", signature}}},
                        {"windows-x86_64", {{"url", server.url("/downloads/setup.exe")}, {"signature", "x"}}}}}};
     std::string text = manifest.dump();
-    server.serve(kManifestPath, {200, std::vector<uint8_t>(text.begin(), text.end()), ""});
-    server.serve(kInstallerPath, {200, served, ""});
+    server.serve(MANIFEST_PATH, {200, std::vector<uint8_t>(text.begin(), text.end()), ""});
+    server.serve(INSTALLER_PATH, {200, served, ""});
 }
 
 // Waits in thousandths of the real durations, so the loop's rhythm is kept.

@@ -19,7 +19,7 @@ class HostStore {
 public:
     // open_store: creates the data directory with its parents, opens
     // "tavrel.db" read-write-create with a 5000 ms busy timeout and runs the
-    // schema batch (WAL journal, four tables).
+    // schema batch (WAL journal, the tables).
     static Result<std::unique_ptr<HostStore>> open(const std::filesystem::path& data_dir);
     ~HostStore();
     HostStore(const HostStore&) = delete;

@@ -4,17 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
-#include <system_error>
 
 namespace tavrel {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::array<uint8_t, 2> kExecutableMagic = {'M', 'Z'};
-constexpr std::array<uint8_t, 8> kCompoundFileMagic = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr std::array<uint8_t, 4> kElfMagic = {0x7F, 'E', 'L', 'F'};
+constexpr std::array<uint8_t, 2> EXECUTABLE_MAGIC = {'M', 'Z'};
+constexpr std::array<uint8_t, 8> COMPOUND_FILE_MAGIC = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::array<uint8_t, 4> ELF_MAGIC = {0x7F, 'E', 'L', 'F'};
 
 template <size_t N>
 bool starts_with(std::span<const uint8_t> bytes, const std::array<uint8_t, N>& magic) {
@@ -31,49 +28,11 @@ std::string random_suffix() {
     return hex;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Creates `path` exclusively (never through an existing file or link) and writes `bytes`.
-Status write_new_file(const fs::path& path, std::span<const uint8_t> bytes) {
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wbx"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
-#endif
-    if (!file) return make_error("Could not create " + path.string());
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        return make_error("Could not write " + path.string());
-    }
-    return {};
-}
-
-Status replace_file(const fs::path& target, std::span<const uint8_t> bytes) {
-    std::error_code error;
-    fs::perms mode = fs::status(target, error).permissions();
-    if (error) return make_error("Could not read " + target.string() + ": " + error.message());
-    fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".update-" + random_suffix());
-    if (auto written = write_new_file(temporary, bytes); !written) return written;
-    fs::permissions(temporary, mode, fs::perm_options::replace, error);
-    if (!error) fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return make_error("Could not replace " + target.string() + ": " + error.message());
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<InstallerKind> detect_installer_kind(std::span<const uint8_t> bytes) {
-    if (starts_with(bytes, kExecutableMagic)) return InstallerKind::executable;
-    if (starts_with(bytes, kCompoundFileMagic)) return InstallerKind::windows_installer_package;
+    if (starts_with(bytes, EXECUTABLE_MAGIC)) return InstallerKind::executable;
+    if (starts_with(bytes, COMPOUND_FILE_MAGIC)) return InstallerKind::windows_installer_package;
     return make_error("The update is neither an executable nor a Windows Installer package");
 }
 
@@ -90,11 +49,10 @@ Status install_windows_update(std::span<const uint8_t> bytes, InstallSystem& sys
     if (!kind) return make_error(kind.error());
     const char* extension = *kind == InstallerKind::executable ? ".exe" : ".msi";
     fs::path file = system.temp_directory() / ("tavrel-update-" + random_suffix() + extension);
-    if (auto written = write_new_file(file, bytes); !written) return written;
+    if (auto written = system.create_file(file, bytes); !written) return written;
     InstallerLaunch launch = passive_installer_launch(*kind, file);
     if (auto started = system.launch_detached(launch.program, launch.args); !started) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
+        system.remove_file(file);
         return started;
     }
     return {};
@@ -107,8 +65,8 @@ Status install_app_image_update(std::span<const uint8_t> bytes, InstallSystem& s
             "This copy of Tavrel was installed by a package manager and cannot update itself. "
             "Please update Tavrel through your package manager.");
     }
-    if (!starts_with(bytes, kElfMagic)) return make_error("The update is not a Linux AppImage");
-    if (auto replaced = replace_file(*app_image, bytes); !replaced) return replaced;
+    if (!starts_with(bytes, ELF_MAGIC)) return make_error("The update is not a Linux AppImage");
+    if (auto replaced = system.replace_file(*app_image, bytes); !replaced) return replaced;
     if (auto relaunched = system.relaunch_after_exit(*app_image); !relaunched) {
         return make_error("The update is installed but Tavrel could not restart: " + relaunched.error());
     }
@@ -116,11 +74,8 @@ Status install_app_image_update(std::span<const uint8_t> bytes, InstallSystem& s
 }
 
 Status install_update(std::span<const uint8_t> bytes, InstallSystem& system) {
-#ifdef _WIN32
-    return install_windows_update(bytes, system);
-#else
+    if (system.installs_with_windows_installer()) return install_windows_update(bytes, system);
     return install_app_image_update(bytes, system);
-#endif
 }
 
 }  // namespace tavrel

@@ -11,14 +11,24 @@
 
 namespace tavrel {
 
-// The operating-system side of an install, kept apart so tests can point it
-// at a temporary file standing in for the running image.
+// The operating-system side of an install: the files, the processes and
+// which install this build does. Tests substitute a fake.
 class InstallSystem {
 public:
     virtual ~InstallSystem() = default;
+    // This build installs updates with the Windows installer; otherwise it
+    // swaps its AppImage.
+    virtual bool installs_with_windows_installer() = 0;
     // The AppImage the program runs from ($APPIMAGE), if any.
     virtual std::optional<std::filesystem::path> running_app_image() = 0;
     virtual std::filesystem::path temp_directory() = 0;
+    // Creates `path` exclusively (never through an existing file or link)
+    // and writes `bytes`; on failure nothing is left behind.
+    virtual Status create_file(const std::filesystem::path& path, std::span<const uint8_t> bytes) = 0;
+    // Replaces `target` atomically: a temporary file beside it with the same
+    // mode, renamed over it; on failure `target` is unchanged.
+    virtual Status replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes) = 0;
+    virtual void remove_file(const std::filesystem::path& path) = 0;
     // Starts a program that outlives this process.
     virtual Status launch_detached(const std::filesystem::path& program, const std::vector<std::string>& args) = 0;
     // Starts `program` once this process has ended (the single-instance
@@ -42,12 +52,12 @@ InstallerLaunch passive_installer_launch(InstallerKind kind, const std::filesyst
 // in passive mode. The caller then ends the process.
 Status install_windows_update(std::span<const uint8_t> bytes, InstallSystem& system);
 
-// Replaces the running AppImage atomically (a temporary file in the same
-// directory with the same mode, renamed over it) and relaunches it. Outside
-// an AppImage this fails: the package manager owns the installation.
+// Replaces the running AppImage (InstallSystem::replace_file) and relaunches
+// it. Outside an AppImage this fails: the package manager owns the
+// installation.
 Status install_app_image_update(std::span<const uint8_t> bytes, InstallSystem& system);
 
-// The install of this build's platform.
+// The install this build does (InstallSystem::installs_with_windows_installer).
 Status install_update(std::span<const uint8_t> bytes, InstallSystem& system);
 
 }  // namespace tavrel

@@ -11,17 +11,17 @@
 namespace tavrel {
 namespace {
 
-constexpr size_t kKeyIdBytes = 8;
-constexpr std::string_view kTrustedPrefix = "trusted comment: ";
+constexpr size_t KEY_ID_BYTES = 8;
+constexpr std::string_view TRUSTED_PREFIX = "trusted comment: ";
 
 struct PublicKey {
-    std::array<uint8_t, kKeyIdBytes> key_id{};
+    std::array<uint8_t, KEY_ID_BYTES> key_id{};
     std::array<uint8_t, crypto_sign_PUBLICKEYBYTES> key{};
 };
 
 struct Signature {
     bool prehashed = false;
-    std::array<uint8_t, kKeyIdBytes> key_id{};
+    std::array<uint8_t, KEY_ID_BYTES> key_id{};
     std::array<uint8_t, crypto_sign_BYTES> signature{};
     std::string trusted_comment;
     std::array<uint8_t, crypto_sign_BYTES> global_signature{};
@@ -71,12 +71,12 @@ Result<PublicKey> parse_public_key(std::string_view public_key_base64) {
     auto lines = lines_of(*file);
     if (lines.size() < 2) return invalid;
     auto raw = decode_base64(lines[1]);
-    if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' || (*raw)[1] != 'd') {
+    if (!raw || raw->size() != 2 + KEY_ID_BYTES + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' || (*raw)[1] != 'd') {
         return invalid;
     }
     PublicKey key;
-    std::copy_n(raw->begin() + 2, kKeyIdBytes, key.key_id.begin());
-    std::copy_n(raw->begin() + 2 + kKeyIdBytes, key.key.size(), key.key.begin());
+    std::copy_n(raw->begin() + 2, KEY_ID_BYTES, key.key_id.begin());
+    std::copy_n(raw->begin() + 2 + KEY_ID_BYTES, key.key.size(), key.key.begin());
     return key;
 }
 
@@ -85,10 +85,10 @@ Result<Signature> parse_signature(std::string_view signature_base64) {
     auto file = decode_text(signature_base64);
     if (!file) return invalid;
     auto lines = lines_of(*file);
-    if (lines.size() < 4 || !lines[2].starts_with(kTrustedPrefix)) return invalid;
+    if (lines.size() < 4 || !lines[2].starts_with(TRUSTED_PREFIX)) return invalid;
     auto raw = decode_base64(lines[1]);
     auto global = decode_base64(lines[3]);
-    if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES) {
+    if (!raw || raw->size() != 2 + KEY_ID_BYTES + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES) {
         return invalid;
     }
     Signature signature;
@@ -96,9 +96,9 @@ Result<Signature> parse_signature(std::string_view signature_base64) {
         return make_error("The update signature uses an unsupported algorithm");
     }
     signature.prehashed = (*raw)[1] == 'D';
-    std::copy_n(raw->begin() + 2, kKeyIdBytes, signature.key_id.begin());
-    std::copy_n(raw->begin() + 2 + kKeyIdBytes, crypto_sign_BYTES, signature.signature.begin());
-    signature.trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));
+    std::copy_n(raw->begin() + 2, KEY_ID_BYTES, signature.key_id.begin());
+    std::copy_n(raw->begin() + 2 + KEY_ID_BYTES, crypto_sign_BYTES, signature.signature.begin());
+    signature.trusted_comment = std::string(lines[2].substr(TRUSTED_PREFIX.size()));
     std::copy(global->begin(), global->end(), signature.global_signature.begin());
     return signature;
 }

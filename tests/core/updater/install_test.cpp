@@ -9,11 +9,11 @@ namespace tavrel::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::vector<uint8_t> kMsiStart = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0x00, 0x00};
+const std::vector<uint8_t> MSI_START = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0x00, 0x00};
 
 TEST(InstallerKind, ToldFromTheFirstBytes) {
     EXPECT_EQ(*detect_installer_kind(bytes_of("MZ\x90\x00")), InstallerKind::executable);
-    EXPECT_EQ(*detect_installer_kind(kMsiStart), InstallerKind::windows_installer_package);
+    EXPECT_EQ(*detect_installer_kind(MSI_START), InstallerKind::windows_installer_package);
     for (const auto& bytes : {bytes_of(""), bytes_of("M"), bytes_of("\x7f" "ELF"), bytes_of("PK\x03\x04")}) {
         auto kind = detect_installer_kind(bytes);
         ASSERT_FALSE(kind.ok());
@@ -21,31 +21,25 @@ TEST(InstallerKind, ToldFromTheFirstBytes) {
     }
 }
 
-std::vector<fs::path> files_in(const fs::path& dir) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
-    return files;
-}
-
 TEST(WindowsInstall, WritesTheInstallerAndLaunchesItPassively) {
     struct Case {
         std::vector<uint8_t> bytes;
         const char* extension;
     };
-    const Case cases[] = {{bytes_of("MZ setup program"), ".exe"}, {kMsiStart, ".msi"}};
+    const Case cases[] = {{bytes_of("MZ setup program"), ".exe"}, {MSI_START, ".msi"}};
     for (const auto& [bytes, extension] : cases) {
         SCOPED_TRACE(extension);
-        TempDir temp;
         FakeInstallSystem system;
-        system.temp = temp.path();
+        system.temp = "/tmp/updates";
         ASSERT_TRUE(install_windows_update(bytes, system).ok());
 
-        auto files = files_in(temp.path());
-        ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].extension(), extension);
-        EXPECT_EQ(read_file(files[0]), bytes);
+        ASSERT_EQ(system.files.size(), 1u);
+        const auto& [file, written] = *system.files.begin();
+        EXPECT_EQ(file.parent_path(), system.temp);
+        EXPECT_EQ(file.extension(), extension);
+        EXPECT_EQ(written, bytes);
         ASSERT_EQ(system.launched.size(), 1u);
-        auto expected = passive_installer_launch(*detect_installer_kind(bytes), files[0]);
+        auto expected = passive_installer_launch(*detect_installer_kind(bytes), file);
         EXPECT_EQ(system.launched[0].first, expected.program);
         EXPECT_EQ(system.launched[0].second, expected.args);
     }
@@ -61,33 +55,41 @@ TEST(WindowsInstall, PassiveModeArguments) {
 }
 
 TEST(WindowsInstall, FailedLaunchLeavesNoFileBehind) {
-    TempDir temp;
     FakeInstallSystem system;
-    system.temp = temp.path();
     system.launch_fails = true;
     EXPECT_FALSE(install_windows_update(bytes_of("MZ x"), system).ok());
-    EXPECT_TRUE(files_in(temp.path()).empty());
+    EXPECT_TRUE(system.files.empty());
+}
+
+TEST(PlatformInstall, TheSystemSaysWhichInstallThisBuildDoes) {
+    FakeInstallSystem system;
+    system.app_image = "/opt/Tavrel.AppImage";
+    system.files[*system.app_image] = bytes_of("\x7f" "ELF old");
+    system.windows = true;
+    ASSERT_TRUE(install_update(bytes_of("MZ setup"), system).ok());
+    EXPECT_EQ(system.launched.size(), 1u);
+    EXPECT_TRUE(system.relaunched.empty());
+    system.windows = false;
+    ASSERT_TRUE(install_update(bytes_of("\x7f" "ELF new"), system).ok());
+    EXPECT_EQ(system.files[*system.app_image], bytes_of("\x7f" "ELF new"));
+    EXPECT_EQ(system.relaunched.size(), 1u);
 }
 
 class AppImageInstall : public ::testing::Test {
 protected:
     void SetUp() override {
-        image_ = dir_.path() / "Tavrel.AppImage";
-        write_file(image_, bytes_of("\x7f" "ELF old release"));
-        fs::permissions(image_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        system_.files[image_] = bytes_of("\x7f" "ELF old release");
         system_.app_image = image_;
     }
-    TempDir dir_;
-    fs::path image_;
+    const fs::path image_ = "/home/user/Apps/Tavrel.AppImage";
     FakeInstallSystem system_;
 };
 
-TEST_F(AppImageInstall, ReplacesTheImageKeepingItsModeAndRelaunches) {
+TEST_F(AppImageInstall, ReplacesTheImageAndRelaunches) {
     auto update = bytes_of("\x7f" "ELF new release, rather longer than the old one");
     ASSERT_TRUE(install_app_image_update(update, system_).ok());
-    EXPECT_EQ(read_file(image_), update);
-    EXPECT_EQ(fs::status(image_).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_EQ(files_in(dir_.path()), std::vector<fs::path>{image_});  // no temporary file left
+    EXPECT_EQ(system_.files[image_], update);
+    EXPECT_EQ(system_.files.size(), 1u);
     EXPECT_EQ(system_.relaunched, std::vector<fs::path>{image_});
 }
 
@@ -95,14 +97,14 @@ TEST_F(AppImageInstall, RefusesBytesThatAreNoAppImage) {
     auto status = install_app_image_update(bytes_of("MZ windows setup"), system_);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), "The update is not a Linux AppImage");
-    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_EQ(system_.files[image_], bytes_of("\x7f" "ELF old release"));
     EXPECT_TRUE(system_.relaunched.empty());
 }
 
 TEST_F(AppImageInstall, MissingImageIsAnErrorAndCreatesNothing) {
-    system_.app_image = dir_.path() / "Gone.AppImage";
+    system_.app_image = image_.parent_path() / "Gone.AppImage";
     EXPECT_FALSE(install_app_image_update(bytes_of("\x7f" "ELF new"), system_).ok());
-    EXPECT_EQ(files_in(dir_.path()), std::vector<fs::path>{image_});
+    EXPECT_EQ(system_.files.size(), 1u);
     EXPECT_TRUE(system_.relaunched.empty());
 }
 
@@ -155,7 +157,7 @@ TEST_F(UpdateCommands, InstallWithNothingPending) {
 TEST_F(UpdateCommands, InstallReplacesTheImageAndExits) {
     keep(update_, key_->sign(update_, SignatureAlgorithm::legacy));
     ASSERT_TRUE(call("update_install").ok());
-    EXPECT_EQ(read_file(image_), update_);
+    EXPECT_EQ(system_.files[image_], update_);
     EXPECT_EQ(system_.relaunched, std::vector<fs::path>{image_});
     EXPECT_EQ(app_.exit_codes, std::vector<int>{0});
     EXPECT_FALSE(state_.has_pending());
@@ -168,7 +170,7 @@ TEST_F(UpdateCommands, InstallVerifiesAgainAndEmptiesTheSlotOnFailure) {
     auto result = call("update_install");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "The update's signature does not match its content");
-    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_EQ(system_.files[image_], bytes_of("\x7f" "ELF old release"));
     EXPECT_TRUE(system_.relaunched.empty());
     EXPECT_TRUE(app_.exit_codes.empty());
     EXPECT_EQ(*call("update_pending"), Json(nullptr));

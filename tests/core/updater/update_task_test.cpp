@@ -10,8 +10,8 @@
 namespace tavrel::testing {
 namespace {
 
-constexpr const char* kEndpoint = "https://updates.test/downloads/latest.json";
-constexpr const char* kInstallerUrl = "https://updates.test/downloads/Tavrel_0.3.0.AppImage";
+constexpr const char* ENDPOINT = "https://updates.test/downloads/latest.json";
+constexpr const char* INSTALLER_URL = "https://updates.test/downloads/Tavrel_0.3.0.AppImage";
 
 class UpdateCycle : public ::testing::Test {
 protected:
@@ -19,15 +19,15 @@ protected:
     static void TearDownTestSuite() { delete key_; }
 
     void SetUp() override {
-        config_ = UpdateConfig{kEndpoint, key_->public_key_base64(), "0.2.1", "linux-x86_64"};
+        config_ = UpdateConfig{ENDPOINT, key_->public_key_base64(), "0.2.1", "linux-x86_64"};
     }
 
     void offer(const std::string& version, const std::vector<uint8_t>& served, const std::string& signature) {
         Json manifest = {{"version", version},
                          {"pub_date", "2026-12-01T10:00:00Z"},
-                         {"platforms", {{"linux-x86_64", {{"url", kInstallerUrl}, {"signature", signature}}}}}};
-        http_.serve(kEndpoint, bytes_of(manifest.dump()));
-        http_.serve(kInstallerUrl, served);
+                         {"platforms", {{"linux-x86_64", {{"url", INSTALLER_URL}, {"signature", signature}}}}}};
+        http_.serve(ENDPOINT, bytes_of(manifest.dump()));
+        http_.serve(INSTALLER_URL, served);
     }
 
     CycleOutcome cycle() {
@@ -57,7 +57,7 @@ TEST_F(UpdateCycle, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
     EXPECT_EQ(cycle(), CycleOutcome::announced);
 
     ASSERT_EQ(http_.requests.size(), 2u);
-    EXPECT_EQ(http_.requests[1].url, kInstallerUrl);
+    EXPECT_EQ(http_.requests[1].url, INSTALLER_URL);
     EXPECT_EQ(http_.requests[1].accept, "application/octet-stream");
     auto pending = state_.take();
     ASSERT_TRUE(pending.has_value());
@@ -102,13 +102,13 @@ TEST_F(UpdateCycle, BadDownloadsAreReportedAndNeverKept) {
         {"missing installer",
          [&] {
              offer("0.3.0", installer_, key_->sign(installer_));
-             http_.routes.erase(kInstallerUrl);
+             http_.routes.erase(INSTALLER_URL);
          },
          "Download request failed with status: 404"},
         {"server error",
          [&] {
              offer("0.3.0", installer_, key_->sign(installer_));
-             http_.serve(kInstallerUrl, {}, 503);
+             http_.serve(INSTALLER_URL, {}, 503);
          },
          "Download request failed with status: 503"},
     };
@@ -131,11 +131,11 @@ TEST_F(UpdateCycle, ManifestProblemsAreReported) {
         const char* error;
     };
     const Case cases[] = {
-        {"unreachable manifest", kEndpoint, 500, "", "Update check request failed with status: 500"},
-        {"invalid manifest", kEndpoint, 200, "{", "The release manifest is not a valid JSON object"},
-        {"invalid version", kEndpoint, 200, R"({"version":"next","url":"u","signature":"s"})",
+        {"unreachable manifest", ENDPOINT, 500, "", "Update check request failed with status: 500"},
+        {"invalid manifest", ENDPOINT, 200, "{", "The release manifest is not a valid JSON object"},
+        {"invalid version", ENDPOINT, 200, R"({"version":"next","url":"u","signature":"s"})",
          "Invalid version: \"next\""},
-        {"text over two lines", kEndpoint, 200, R"({"version":"0.3.0","pub_date":"a\nb","url":"u","signature":"s"})",
+        {"text over two lines", ENDPOINT, 200, R"({"version":"0.3.0","pub_date":"a\nb","url":"u","signature":"s"})",
          "The release's pub_date is not an RFC 3339 date-time: a b"},
         {"plain HTTP endpoint", "http://updates.test/latest.json", 200, "{}",
          "Update URLs must use HTTPS: http://updates.test/latest.json"},
@@ -153,7 +153,7 @@ TEST_F(UpdateCycle, ManifestProblemsAreReported) {
 
 TEST_F(UpdateCycle, InstallerOverPlainHttpIsRefused) {
     Json manifest = {{"version", "0.3.0"}, {"url", "http://mirror.test/x.AppImage"}, {"signature", key_->sign(installer_)}};
-    http_.serve(kEndpoint, bytes_of(manifest.dump()));
+    http_.serve(ENDPOINT, bytes_of(manifest.dump()));
     http_.serve("http://mirror.test/x.AppImage", installer_);
     EXPECT_EQ(cycle(), CycleOutcome::failed);
     EXPECT_EQ(http_.requests.size(), 1u);
