@@ -3,7 +3,10 @@
 // X11 reads of this machine.
 #include <benchmark/benchmark.h>
 
-#include "fakes/detection_fakes.h"
+#include "fakes/fake_process_source.h"
+#include "fakes/fake_detection_store.h"
+#include "fakes/fake_window_system.h"
+#include "fakes/manual_clock.h"
 #include "fakes/overlay_rig.h"
 #include "processes/match.h"
 #include "processes/watcher.h"
@@ -16,7 +19,7 @@
 namespace tavrel {
 namespace {
 
-using namespace detection_fakes;
+using namespace fakes;
 
 struct SyntheticSystem {
     std::vector<ProcessEntry> processes;
@@ -58,7 +61,7 @@ void BM_WatcherCycleCpu(benchmark::State& state) {
     FakeProcessSource source;
     source.next = system.processes;
     FakeWindowSystem windows;
-    windows.windows = system.windows;
+    windows.listed = system.windows;
     FakeDetectionStore store;
     store.bindings = system.bindings;
     store.settings["catalog"] = system.catalog_json;

@@ -19,7 +19,7 @@ constexpr size_t INSTALLER_BYTES = 100u * 1024 * 1024;
 
 // One key, one signed 100 MB file, made once for all runs.
 struct SignedInstaller {
-    TempDir dir;
+    fakes::TempDir dir;
     MinisignKey key;
     std::filesystem::path file = dir.path() / "Tavrel_setup.exe";
     std::vector<uint8_t> bytes = std::vector<uint8_t>(INSTALLER_BYTES);

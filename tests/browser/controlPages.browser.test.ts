@@ -1,52 +1,38 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { useSite } from './site';
+import type { HostStandIn } from '../../web/data/hostStandIn';
+import { hostStandInScript, useSite } from './site';
 
 // The overlay control and settings pages as the static site serves them: in
 // an ordinary browser, and with a stand-in for the desktop app's internals.
 const site = useSite();
 
-interface StandIn {
-  calls: { command: string; args: Record<string, unknown> }[];
-}
+/** The shell's stand-in answering like a fresh desktop app with nothing running; kept on window.hostStandIn. */
+const freshApp = () =>
+  hostStandInScript((install) => {
+    let settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
+    const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+      overlay_status: () => ({
+        visible: false,
+        locked: false,
+        gameId: null,
+        detected: null,
+        running: [],
+        pin: null,
+        exclusiveFullscreen: false,
+      }),
+      get_settings: () => settings,
+      set_settings: (args) => (settings = args.settings as typeof settings),
+    };
+    return install({ answers });
+  }, null);
 
-/** Internals that answer like a fresh desktop app with nothing running; calls are kept on window.standIn. */
-function installStandIn() {
-  const calls: StandIn['calls'] = [];
-  let settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
-  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
-    overlay_status: () => ({
-      visible: false,
-      locked: false,
-      gameId: null,
-      detected: null,
-      running: [],
-      pin: null,
-      exclusiveFullscreen: false,
-    }),
-    get_settings: () => settings,
-    set_settings: (args) => (settings = args.settings as typeof settings),
-  };
-  (window as unknown as { standIn: StandIn }).standIn = { calls };
-  (window as unknown as { __TAVREL_INTERNALS__: unknown }).__TAVREL_INTERNALS__ = {
-    label: 'main',
-    invoke: async (command: string, args: Record<string, unknown>) => {
-      calls.push({ command, args });
-      return answers[command]?.(args) ?? null;
-    },
-    listen: async () => () => {},
-    startDragging: async () => null,
-    startResize: async () => null,
-    minimize: async () => null,
-    toggleMaximize: async () => null,
-    close: async () => null,
-    isMaximized: async () => false,
-  };
-}
+const standInCalls = (page: Page) =>
+  page.evaluate(() => (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.calls);
 
 async function open(path: string, options: { inHost?: boolean } = {}): Promise<{ page: Page; errors: string[] }> {
   const context = await site.newVisitor();
-  if (options.inHost) await context.addInitScript(installStandIn);
+  if (options.inHost) await context.addInitScript(await freshApp());
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -72,7 +58,7 @@ describe('the overlay control page', () => {
     await page.getByText('No game running.').waitFor();
     expect(await page.getByText('The overlay needs the desktop app').count()).toBe(0);
     await page.waitForFunction(() =>
-      (window as unknown as { standIn: StandIn }).standIn.calls.some((call) => call.command === 'sync_games'),
+      (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.calls.some((call) => call.command === 'sync_games'),
     );
     expect(errors).toEqual([]);
   });
@@ -105,9 +91,7 @@ describe('the settings page', () => {
     expect(await toggle.textContent()).toBe('Ctrl+Alt+N');
     await desktop.getByRole('button', { name: 'Save' }).click();
     await desktop.getByRole('button', { name: 'Saved' }).waitFor();
-    const saved = await page.evaluate(() =>
-      (window as unknown as { standIn: StandIn }).standIn.calls.filter((call) => call.command === 'set_settings'),
-    );
+    const saved = (await standInCalls(page)).filter((call) => call.command === 'set_settings');
     expect(saved).toEqual([
       { command: 'set_settings', args: { settings: { toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Alt+L', autoShow: false } } },
     ]);

@@ -114,7 +114,7 @@ describe('the overlay panel', () => {
   }
 
   const calls = (page: Page, command: string) =>
-    page.evaluate((name) => window.overlayHost.calls.filter(([called]) => called === name).map(([, args]) => args), command);
+    page.evaluate((name) => window.overlayHost.calls.filter((call) => call.command === name).map((call) => call.args), command);
   const title = (page: Page) => page.getByRole('textbox', { name: 'Note title' });
   const frameBackground = (page: Page) => page.locator('.ovl-frame').evaluate((frame) => (frame as HTMLElement).style.background);
   // The alpha of the drawn background, whichever colour syntax the engine reports.
@@ -286,7 +286,7 @@ describe('the overlay panel', () => {
     await expect.poll(() => title(page).inputValue()).toBe('Note');
     const ops = () => page.evaluate(() => window.overlayHost.windowOps);
     await page.locator('.ovl-grip-icon').click();
-    await expect.poll(ops).toEqual(['drag']);
+    await expect.poll(ops).toEqual(['startDragging']);
     // Controls in the header and other buttons than the left one do not move the window.
     await page.getByRole('button', { name: 'Folder' }).click();
     await page.getByRole('listbox', { name: 'Folder' }).waitFor();
@@ -296,7 +296,7 @@ describe('the overlay panel', () => {
     await page.getByRole('button', { name: 'Resize overlay' }).hover();
     await page.mouse.down();
     await page.mouse.up();
-    await expect.poll(ops).toEqual(['drag', 'resize']);
+    await expect.poll(ops).toEqual(['startDragging', 'startResize']);
     expect(await page.getByRole('button', { name: 'Resize overlay' }).getAttribute('title')).toBe('Drag to resize');
     await page.close();
   });

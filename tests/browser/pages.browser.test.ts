@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { useSite } from './site';
+import type { HostStandIn } from '../../web/data/hostStandIn';
+import { hostStandInScript, useSite } from './site';
 
 // Every page path of the site from a plain static server, and the frame that
 // all pages share (title bar in the desktop app's main window, context menu).
@@ -46,40 +47,24 @@ describe('page paths', () => {
   });
 });
 
-/** Stands in for the desktop shell's injected bridge, recording window actions. */
-function fakeShell(label: string) {
-  return `(() => {
-    const calls = [];
-    let maximized = false;
-    window.shellCalls = calls;
-    const action = (name) => () => {
-      calls.push(name);
-      if (name === 'toggleMaximize') maximized = !maximized;
-      return Promise.resolve(null);
-    };
-    window.__TAVREL_INTERNALS__ = {
-      label: ${JSON.stringify(label)},
-      invoke: (command) => {
-        calls.push(command);
-        return Promise.resolve(command === 'get_settings' ? { toggleHotkey: 'Ctrl+Shift+O', lockHotkey: 'Alt+L', autoShow: false } : null);
-      },
-      listen: () => Promise.resolve(() => {}),
-      startDragging: action('startDragging'),
-      startResize: action('startResize'),
-      minimize: action('minimize'),
-      toggleMaximize: action('toggleMaximize'),
-      close: action('close'),
-      isMaximized: () => Promise.resolve(maximized),
-    };
-  })();`;
-}
+/** The shell's stand-in for a window with the given label, answering the hotkey settings. */
+const fakeShell = (label: string) =>
+  hostStandInScript(
+    (install, windowLabel) =>
+      install({
+        label: windowLabel,
+        answers: { get_settings: () => ({ toggleHotkey: 'Ctrl+Shift+O', lockHotkey: 'Alt+L', autoShow: false }) },
+      }),
+    label,
+  );
 
-const shellCalls = (page: Page) => page.evaluate(() => (window as unknown as { shellCalls: string[] }).shellCalls);
+const windowOps = (page: Page) =>
+  page.evaluate(() => (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.windowOps);
 
 describe('page frame', () => {
   it('draws the title bar in the main window, from the first paint, with working buttons', async () => {
     const page = await newPage();
-    await page.addInitScript(fakeShell('main'));
+    await page.addInitScript(await fakeShell('main'));
     await page.goto(`${site.origin}/app/`);
     // The class comes from the page's own inline script, before any module runs.
     expect(await page.evaluate(() => document.documentElement.classList.contains('has-titlebar'))).toBe(true);
@@ -98,9 +83,7 @@ describe('page frame', () => {
     await page.getByRole('button', { name: 'Restore' }).waitFor();
     await page.getByRole('button', { name: 'Close' }).click();
     await page.getByTestId('title-bar-drag').dispatchEvent('mousedown', { button: 0, detail: 1 });
-    await expect
-      .poll(async () => (await shellCalls(page)).filter((call) => !call.includes('_')))
-      .toEqual(['minimize', 'toggleMaximize', 'close', 'startDragging']);
+    await expect.poll(() => windowOps(page)).toEqual(['minimize', 'toggleMaximize', 'close', 'startDragging']);
 
     await page.evaluate(() => {
       document.title = 'Valorant — Raid prep · Tavrel';
@@ -113,7 +96,7 @@ describe('page frame', () => {
     ['the overlay window', 'overlay'],
   ])('draws no title bar in %s', async (_name, label) => {
     const page = await newPage();
-    if (label) await page.addInitScript(fakeShell(label));
+    if (label) await page.addInitScript(await fakeShell(label));
     await page.goto(`${site.origin}/app/`);
     await page.getByRole('heading', { name: 'Add your first game' }).waitFor();
     expect(await page.locator('.title-bar').count()).toBe(0);
@@ -144,7 +127,7 @@ describe('page frame', () => {
 
   it('shows the host hotkeys in the folder drawer inside the desktop app', async () => {
     const page = await newPage();
-    await page.addInitScript(fakeShell('main'));
+    await page.addInitScript(await fakeShell('main'));
     await page.goto(`${site.origin}/app/?add=1`);
     const dialog = page.getByRole('dialog');
     await dialog.getByLabel('Search games').fill('Valorant');

@@ -6,6 +6,7 @@ import { join, resolve } from 'node:path';
 import { chromium, type Browser, type BrowserContext } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, afterEach, beforeAll } from 'vitest';
+import type { HostStandIn, installHostStandIn } from '../../web/data/hostStandIn';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH, serveDirectory } from './harness';
 
 const WEB_ROOT = resolve(import.meta.dirname, '..', '..', 'web');
@@ -28,6 +29,35 @@ export async function buildSite({ settings = {} }: SiteOptions = {}): Promise<{ 
     build: { outDir: dir, emptyOutDir: true, chunkSizeWarningLimit: 4096 },
   });
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+}
+
+let standInBundle: Promise<string> | undefined;
+
+/** The shared stand-in for the shell's internals (web/data/hostStandIn.ts), built once as a classic script. */
+function hostStandInBundle(): Promise<string> {
+  standInBundle ??= build({
+    configFile: false,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: resolve(WEB_ROOT, 'data', 'hostStandIn.ts'), formats: ['iife'], name: 'TavrelHostStandIn' },
+    },
+  }).then((built) => ([built].flat() as { output: { code?: string }[] }[])[0].output[0].code ?? '');
+  return standInBundle;
+}
+
+/**
+ * A script for `addInitScript` that puts the shared stand-in in place before
+ * the page's own scripts: `setup` runs in the page with the installer and
+ * `arg`; the stand-in it returns is kept on `window.hostStandIn`.
+ */
+export async function hostStandInScript<A>(
+  setup: (install: typeof installHostStandIn, arg: A) => HostStandIn,
+  arg: A,
+): Promise<{ content: string }> {
+  const installer = `(${setup.toString()})(TavrelHostStandIn.installHostStandIn, ${JSON.stringify(arg)})`;
+  return { content: `${await hostStandInBundle()}\nwindow.hostStandIn = ${installer};` };
 }
 
 export interface Site {

@@ -11,8 +11,8 @@
 namespace tavrel {
 namespace {
 
-using testing_support::FakeShortcutFacility;
-using testing_support::StoreTest;
+using fakes::FakeShortcutFacility;
+using fakes::StoreTest;
 
 const Shortcut ALT_N{MOD_ALT, "KeyN"};
 const Shortcut ALT_L{MOD_ALT, "KeyL"};

@@ -5,10 +5,10 @@
 namespace tavrel {
 namespace {
 
-using testing_support::StoreTest;
+using fakes::StoreTest;
 using GamesStoreTest = StoreTest;
 
-std::vector<std::string> game_ids(testing_support::SqlitePeer& peer) {
+std::vector<std::string> game_ids(fakes::SqlitePeer& peer) {
     std::vector<std::string> ids;
     for (const auto& id : peer.column("select game_id from games order by game_id")) ids.push_back(id.value_or("NULL"));
     return ids;

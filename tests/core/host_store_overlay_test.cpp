@@ -5,7 +5,7 @@
 namespace tavrel {
 namespace {
 
-using testing_support::StoreTest;
+using fakes::StoreTest;
 using OverlayStoreTest = StoreTest;
 
 TEST_F(OverlayStoreTest, AGameNeverSeenHasNoRow) {

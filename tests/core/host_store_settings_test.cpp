@@ -9,9 +9,9 @@
 namespace tavrel {
 namespace {
 
-using testing_support::SqlitePeer;
-using testing_support::StoreTest;
-using testing_support::TempDir;
+using fakes::SqlitePeer;
+using fakes::StoreTest;
+using fakes::TempDir;
 
 using StoreOpenTest = StoreTest;
 

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_overlay_toggles.h"
 #include "store_fixture.h"
 
 namespace tavrel {
 namespace {
 
-using testing_support::StoreTest;
-
-struct CountingToggles : OverlayToggles {
-    void toggle_overlay_visible() override { ++visible; }
-    void toggle_overlay_locked() override { ++locked; }
-    int visible = 0;
-    int locked = 0;
-};
+using fakes::StoreTest;
 
 // Builds the handler after the fixture has opened the store.
 class HandlerTest : public StoreTest {
@@ -23,7 +17,7 @@ protected:
     void release(const Shortcut& shortcut) {
         HotkeyHandler(*store, toggles).on_shortcut(shortcut, ShortcutState::released);
     }
-    CountingToggles toggles;
+    fakes::FakeOverlayToggles toggles;
 };
 
 TEST_F(HandlerTest, TheDefaultsToggleVisibilityAndLock) {

@@ -24,7 +24,7 @@ struct HostRun {
     OverlayController overlay{lock, runtime, store_port, {window, windows, events, notifier}};
 };
 
-class OverlayHostStoreTest : public testing_support::StoreTest {
+class OverlayHostStoreTest : public fakes::StoreTest {
 protected:
     fakes::FakeOverlayWindow window;
 };

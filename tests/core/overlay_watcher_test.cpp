@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "core/overlay_fixture.h"
-#include "fakes/detection_fakes.h"
+#include "fakes/fake_process_source.h"
+#include "fakes/fake_window_system.h"
+#include "fakes/manual_clock.h"
 #include "core/store_fixture.h"
 #include "processes/watcher.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 constexpr uint32_t OWN_PID = 1;
 
-class OverlayWatcherTest : public testing_support::StoreTest {
+class OverlayWatcherTest : public fakes::StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
@@ -46,8 +48,8 @@ protected:
     fakes::FakeWindowSystem windows;
     fakes::FakeEventSink events;
     fakes::FakeNotifier notifier;
-    detection_fakes::FakeProcessSource source;
-    detection_fakes::ManualClock clock;
+    fakes::FakeProcessSource source;
+    fakes::ManualClock clock;
     std::unique_ptr<OverlayController> overlay;
     std::unique_ptr<WatcherContext> context;
 };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "fakes/detection_fakes.h"
+#include "fakes/fake_process_source.h"
 #include "processes/process_commands.h"
 
 namespace tavrel {
 namespace {
 
-using detection_fakes::FakeProcessSource;
+using fakes::FakeProcessSource;
 
 struct ListCase {
     const char* name;

@@ -7,10 +7,10 @@
 namespace tavrel {
 namespace {
 
-using testing_support::StoreTest;
+using fakes::StoreTest;
 
 // Every row of every table, for "nothing changed" checks.
-std::vector<std::optional<std::string>> snapshot(testing_support::SqlitePeer& peer) {
+std::vector<std::optional<std::string>> snapshot(fakes::SqlitePeer& peer) {
     return peer.column(
         "select 'g|' || game_id || '|' || name || '|' || default_process from games "
         "union all select 'b|' || game_id || '|' || process from bindings "

@@ -9,7 +9,7 @@
 #include "fakes/temp_dir.h"
 #include "store/host_store.h"
 
-namespace tavrel::testing_support {
+namespace tavrel::fakes {
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -27,4 +27,4 @@ protected:
     std::unique_ptr<SqlitePeer> peer;
 };
 
-}  // namespace tavrel::testing_support
+}  // namespace tavrel::fakes

@@ -2,7 +2,8 @@
 // detection lists as the commands store them.
 #include <gtest/gtest.h>
 
-#include "fakes/detection_fakes.h"
+#include "fakes/fake_process_source.h"
+#include "fakes/fake_window_system.h"
 #include "fakes/temp_dir.h"
 #include "processes/watcher.h"
 #include "store/host_store.h"
@@ -10,10 +11,10 @@
 namespace tavrel {
 namespace {
 
-using namespace detection_fakes;
+using namespace fakes;
 
 TEST(WatcherStoreTest, DetectsFromWhatTheStoreHolds) {
-    testing_support::TempDir dir;
+    fakes::TempDir dir;
     auto store = HostStore::open(dir.path() / "data");
     ASSERT_TRUE(store.ok()) << store.error();
     ASSERT_TRUE((*store)->replace_games({{"u1", "Counter-Strike 2", {"cs2.exe"}}, {"u2", "Hades II", {}}}).ok());
@@ -25,7 +26,7 @@ TEST(WatcherStoreTest, DetectsFromWhatTheStoreHolds) {
     FakeProcessSource source;
     source.next = {{10, "cs2_custom.exe"}, {11, "hades2.exe"}, {12, "javaw.exe"}};
     FakeWindowSystem windows;
-    windows.windows = {{"Minecraft 1.21", 77, 900000, 12}};
+    windows.listed = {{"Minecraft 1.21", 77, 900000, 12}};
     DetectionInputCache cache;
     const auto running = scan_running_games(source, windows, detection, cache, 1);
 

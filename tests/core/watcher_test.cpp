@@ -5,14 +5,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "fakes/detection_fakes.h"
+#include "fakes/fake_process_source.h"
+#include "fakes/fake_detection_store.h"
+#include "fakes/fake_window_system.h"
+#include "fakes/manual_clock.h"
 #include "fakes/overlay_rig.h"
 #include "processes/watcher.h"
 
 namespace tavrel {
 namespace {
 
-using namespace detection_fakes;
+using namespace fakes;
 
 constexpr uint32_t OWN_PID = 1;
 constexpr uint32_t PID_A = 100;
@@ -119,7 +122,7 @@ TEST_F(WatcherTest, DetectedGameHandsOverAndClearsSelection) {
 
 TEST_F(WatcherTest, UnlinkedDetectionsRunButAreNeverDetected) {
     store.auto_show = true;
-    windows.windows = {{"Hades II", 9, 500000, 400}};
+    windows.listed = {{"Hades II", 9, 500000, 400}};
     EXPECT_EQ(run({CATALOG, {400, "hades2"}}), EMITTED);
     ASSERT_EQ(overlay.running.size(), 2u);
     EXPECT_EQ(overlay.running[0].key, "catalog:cat");
@@ -130,26 +133,26 @@ TEST_F(WatcherTest, UnlinkedDetectionsRunButAreNeverDetected) {
 
 TEST_F(WatcherTest, ExclusiveFullscreenToggleEmitsOncePerChange) {
     run({A});
-    windows.exclusive = true;
+    windows.fullscreen_running = true;
     EXPECT_EQ(run({A}), EMITTED);
     EXPECT_TRUE(overlay.exclusive_fullscreen);
     EXPECT_EQ(run({A}), UNCHANGED);
-    windows.exclusive = false;
+    windows.fullscreen_running = false;
     EXPECT_EQ(run({A}), EMITTED);
     EXPECT_FALSE(overlay.exclusive_fullscreen);
 }
 
 TEST_F(WatcherTest, NoChangeEmitsNothingButStillFlushes) {
-    windows.windows = {{"Game A", 5, 500000, PID_A}};
+    windows.listed = {{"Game A", 5, 500000, PID_A}};
     run({A});
     EXPECT_EQ(run({A}), UNCHANGED);
 }
 
 TEST_F(WatcherTest, NewMainWindowEmitsAndIsTakenOverWithoutReshowing) {
     store.auto_show = true;
-    windows.windows = {{"Game A", 5, 500000, PID_A}};
+    windows.listed = {{"Game A", 5, 500000, PID_A}};
     run({A});
-    windows.windows = {{"Game A", 5, 500000, PID_A}, {"Game A", 6, 900000, PID_A}};
+    windows.listed = {{"Game A", 5, 500000, PID_A}, {"Game A", 6, 900000, PID_A}};
     EXPECT_EQ(run({A}), EMITTED);
     ASSERT_TRUE(overlay.detected.has_value());
     EXPECT_EQ(overlay.detected->window, 6u);
@@ -179,7 +182,7 @@ TEST_F(WatcherTest, ChangedDetectionListsTakeEffectNextCycle) {
 }
 
 TEST_F(WatcherTest, ACycleHandsBackWhatRunsAndWritesNoOverlayState) {
-    windows.exclusive = true;
+    windows.fullscreen_running = true;
     source.next = {B, CATALOG};
     const ScanResult scan = run_watcher_cycle(context, source);
     ASSERT_EQ(scan.running.size(), 2u);

@@ -1,4 +1,8 @@
 #pragma once
+// Keeps every event in order of emission, from any thread.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,18 +11,34 @@
 
 namespace tavrel::fakes {
 
-// Keeps every event in order of emission.
 class FakeEventSink : public EventSink {
 public:
-    std::vector<std::pair<std::string, Json>> events;
+    using Event = std::pair<std::string, Json>;
+    std::vector<Event> events;  // read directly only while no other thread emits
 
-    void emit(const std::string& event, const Json& payload) override { events.emplace_back(event, payload); }
+    void emit(const std::string& event, const Json& payload) override {
+        std::lock_guard lock(mutex_);
+        events.emplace_back(event, payload);
+        arrived_.notify_all();
+    }
 
     int count(const std::string& event) const {
         int total = 0;
         for (const auto& [name, payload] : events) total += name == event ? 1 : 0;
         return total;
     }
+
+    // The events so far once there is at least one (another thread emits),
+    // or none after a minute.
+    std::vector<Event> wait_for_first() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(60), [this] { return !events.empty(); });
+        return events;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
 };
 
 }  // namespace tavrel::fakes

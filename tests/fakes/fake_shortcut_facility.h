@@ -6,7 +6,7 @@
 
 #include "platform/interfaces.h"
 
-namespace tavrel::testing_support {
+namespace tavrel::fakes {
 
 class FakeShortcutFacility : public ShortcutFacility {
 public:
@@ -32,4 +32,4 @@ public:
     bool refuse_clearing = false;
 };
 
-}  // namespace tavrel::testing_support
+}  // namespace tavrel::fakes

@@ -17,7 +17,7 @@ struct FakeDesktopWindow {
 class FakeWindowSystem : public WindowSystem {
 public:
     std::map<WindowHandle, FakeDesktopWindow> windows;
-    std::vector<WindowInfo> listed;
+    std::vector<WindowInfo> listed;  // what a scan sees
     WindowHandle foreground = 0;
     bool fullscreen_running = false;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::testing_support {
+namespace tavrel::fakes {
 
 class SqlitePeer {
 public:
@@ -55,4 +55,4 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-}  // namespace tavrel::testing_support
+}  // namespace tavrel::fakes

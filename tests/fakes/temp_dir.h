@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-namespace tavrel::testing_support {
+namespace tavrel::fakes {
 
 class TempDir {
 public:
@@ -27,4 +27,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace tavrel::testing_support
+}  // namespace tavrel::fakes

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::cerr << store.error() << '\n';
         return 1;
     }
-    tavrel::testing_support::FakeShortcutFacility shortcuts;
+    tavrel::fakes::FakeShortcutFacility shortcuts;
     tavrel::CommandRegistry commands;
     tavrel::register_store_commands(commands, **store, [&](const tavrel::Settings& settings) {
         return tavrel::apply_hotkeys(settings, shortcuts);

@@ -5,13 +5,14 @@
 #include <iostream>
 
 #include "app/host_commands.h"
-#include "core/updater/updater_fakes.h"
+#include "fakes/fake_app_control.h"
+#include "fakes/fake_install_system.h"
 #include "fakes/overlay_rig.h"
 #include "fakes/temp_dir.h"
 
 int main() {
     using namespace tavrel;
-    testing_support::TempDir dir;
+    fakes::TempDir dir;
     auto store = HostStore::open(dir.path());
     if (!store) {
         std::cerr << store.error() << '\n';
@@ -19,8 +20,8 @@ int main() {
     }
     fakes::OverlayRig overlay;
     UpdateState update_state;
-    testing::FakeInstallSystem install_system;
-    testing::FakeAppControl app;
+    fakes::FakeInstallSystem install_system;
+    fakes::FakeAppControl app;
     UpdateCommandContext updates{update_state, "", install_system, app};
     CommandRegistry commands;
     register_host_commands(commands, {

@@ -16,7 +16,7 @@ std::vector<fs::path> files_in(const fs::path& dir) {
 
 class QtInstallSystemFiles : public ::testing::Test {
 protected:
-    TempDir dir_;
+    fakes::TempDir dir_;
     QtInstallSystem system_;
 };
 

@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "core/updater/minisign_tool.h"
-#include "core/updater/updater_fakes.h"
 #include "qt_http_client.h"
 #include "update_runtime.h"
 #include "updater/loopback_server.h"
 #include "updater/update_test_support.h"
+#include "fakes/fake_event_sink.h"
+#include "fakes/fake_notifier.h"
 
 namespace tavrel::testing {
 namespace {
@@ -39,8 +40,8 @@ protected:
     UpdateConfig config_;
     UpdateState state_;
     QtHttpClient http_;
-    RecordingEvents events_;
-    RecordingNotifier notifier_;
+    fakes::FakeEventSink events_;
+    fakes::FakeNotifier notifier_;
     std::ostringstream errors_;
 };
 
@@ -57,11 +58,11 @@ TEST_P(UpdateOverHttp, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->bytes, installer_);
     EXPECT_EQ(pending->release.notes, "Faster overlay");
-    ASSERT_EQ(events_.emitted.size(), 1u);
-    EXPECT_EQ(events_.emitted[0].first, "update-ready");
-    EXPECT_EQ(events_.emitted[0].second, Json("0.3.0"));
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].second,
+    ASSERT_EQ(events_.events.size(), 1u);
+    EXPECT_EQ(events_.events[0].first, "update-ready");
+    EXPECT_EQ(events_.events[0].second, Json("0.3.0"));
+    ASSERT_EQ(notifier_.posted.size(), 1u);
+    EXPECT_EQ(notifier_.posted[0].body,
               "Version 0.3.0 is downloaded. Click the green arrow in Tavrel to restart and update.");
 }
 
@@ -89,8 +90,8 @@ TEST_P(UpdateOverHttp, RejectedDownloadsAreNeverStoredOrAnnounced) {
         EXPECT_EQ(cycle(), CycleOutcome::failed);
         EXPECT_EQ(error_line(), std::string("Tavrel: update check failed: ") + c.error + "\n");
         EXPECT_FALSE(state_.has_pending());
-        EXPECT_TRUE(events_.emitted.empty());
-        EXPECT_TRUE(notifier_.shown.empty());
+        EXPECT_TRUE(events_.events.empty());
+        EXPECT_TRUE(notifier_.posted.empty());
     }
 }
 
@@ -140,11 +141,11 @@ TEST_F(UpdateOverHttp, UnreachableServerIsReported) {
 
 TEST_F(UpdateOverHttp, RuntimeThreadAnnouncesAndStopsPromptly) {
     offer("0.3.0", installer_, key_->sign(installer_));
-    SignallingEvents events;
+    fakes::FakeEventSink events;
     QuickClock clock;
     UpdateRuntime runtime(config_, state_, http_, events, notifier_, &clock);
     runtime.start();
-    auto received = events.wait_for_one();
+    auto received = events.wait_for_first();
     runtime.stop();  // returns although the next wait is six hours (here 21.6 s) long
 
     ASSERT_EQ(received.size(), 1u);

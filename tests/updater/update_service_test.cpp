@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "core/updater/minisign_tool.h"
-#include "core/updater/updater_fakes.h"
 #include "update_service.h"
 #include "updater/update_test_support.h"
+#include "fakes/fake_app_control.h"
+#include "fakes/fake_event_sink.h"
+#include "fakes/fake_notifier.h"
 
 namespace tavrel::testing {
 namespace {
@@ -23,9 +25,9 @@ protected:
     MinisignKey key_;
     LoopbackServer server_;
     const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF Tavrel 0.3.0");
-    SignallingEvents events_;
-    RecordingNotifier notifier_;
-    FakeAppControl app_;
+    fakes::FakeEventSink events_;
+    fakes::FakeNotifier notifier_;
+    fakes::FakeAppControl app_;
     QuickClock clock_;
     CommandRegistry commands_;
 };
@@ -37,7 +39,7 @@ TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndInstallOutsideAnAppImageFai
     EXPECT_EQ(*call("update_pending"), Json(nullptr));
 
     service.start();
-    auto received = events_.wait_for_one();
+    auto received = events_.wait_for_first();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].first, "update-ready");
     EXPECT_EQ(*call("update_pending"), Json("0.3.0"));

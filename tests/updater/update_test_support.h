@@ -1,8 +1,6 @@
 #pragma once
 // Shared pieces of the loopback update suites.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,26 +32,6 @@ inline void offer_release(LoopbackServer& server, const std::string& version, co
 class QuickClock : public StoppableClock {
 public:
     void sleep_for(std::chrono::milliseconds duration) override { StoppableClock::sleep_for(duration / 1000); }
-};
-
-// Records events from any thread and lets the test wait for the first one.
-class SignallingEvents : public EventSink {
-public:
-    void emit(const std::string& event, const Json& payload) override {
-        std::lock_guard lock(mutex_);
-        received_.emplace_back(event, payload);
-        arrived_.notify_all();
-    }
-    std::vector<std::pair<std::string, Json>> wait_for_one() {
-        std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, std::chrono::seconds(60), [this] { return !received_.empty(); });
-        return received_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::pair<std::string, Json>> received_;
 };
 
 }  // namespace tavrel::testing

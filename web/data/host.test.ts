@@ -11,51 +11,12 @@ import {
   listenHost,
   type OverlayStatus,
   type Pin,
-  type TavrelInternals,
 } from './host';
+import { createHostStandIn, type HostStandIn, type StandInAnswer } from './hostStandIn';
 
-interface FakeHost extends TavrelInternals {
-  calls: { command: string; args: Record<string, unknown> }[];
-  actions: string[];
-  emit(event: string, payload: unknown): void;
-}
-
-function fakeHost(label: string, answer: (command: string) => Promise<unknown> = () => Promise.resolve(null)): FakeHost {
-  const listeners = new Map<string, Set<(payload: unknown) => void>>();
-  const calls: FakeHost['calls'] = [];
-  const actions: string[] = [];
-  const action = (name: string) => () => {
-    actions.push(name);
-    return Promise.resolve(null);
-  };
-  return {
-    label,
-    calls,
-    actions,
-    invoke(command, args) {
-      calls.push({ command, args });
-      return answer(command);
-    },
-    listen(event, callback) {
-      const set = listeners.get(event) ?? new Set();
-      listeners.set(event, set);
-      set.add(callback);
-      return Promise.resolve(() => set.delete(callback));
-    },
-    emit(event, payload) {
-      listeners.get(event)?.forEach((callback) => callback(payload));
-    },
-    startDragging: action('startDragging'),
-    startResize: action('startResize'),
-    minimize: action('minimize'),
-    toggleMaximize: action('toggleMaximize'),
-    close: action('close'),
-    isMaximized: () => Promise.resolve(true),
-  };
-}
-
-function installHost(host: FakeHost): FakeHost {
-  vi.stubGlobal('window', { __TAVREL_INTERNALS__: host });
+function installHost(label: string, answers: Record<string, StandInAnswer> = {}): HostStandIn {
+  const host = createHostStandIn({ label, answers });
+  vi.stubGlobal('window', { __TAVREL_INTERNALS__: host.internals });
   return host;
 }
 
@@ -120,16 +81,16 @@ describe('outside the host', () => {
 
 describe('inside the host', () => {
   it('knows its window', () => {
-    installHost(fakeHost('main'));
+    installHost('main');
     expect(inHost()).toBe(true);
     expect(currentWindowLabel()).toBe('main');
     expect(isOverlayWindow()).toBe(false);
-    installHost(fakeHost('overlay'));
+    installHost('overlay');
     expect(isOverlayWindow()).toBe(true);
   });
 
   it.each(COMMANDS)('%s sends exactly its arguments object', async (_, send, command, args) => {
-    const host = installHost(fakeHost('main'));
+    const host = installHost('main');
     await send();
     expect(host.calls).toEqual([{ command, args }]);
     expect(Object.keys(host.calls[0].args)).toEqual(Object.keys(args));
@@ -142,28 +103,29 @@ describe('inside the host', () => {
 
   it('passes results through and rejects with the host text as is', async () => {
     const settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
-    installHost(
-      fakeHost('main', (command) =>
-        command === 'get_settings' ? Promise.resolve(settings) : Promise.reject('The two hotkeys must be different.'),
-      ),
-    );
+    installHost('main', {
+      get_settings: () => settings,
+      set_settings: () => {
+        throw 'The two hotkeys must be different.';
+      },
+    });
     await expect(hostBridge.getSettings()).resolves.toEqual(settings);
     await expect(hostBridge.setSettings(settings)).rejects.toBe('The two hotkeys must be different.');
   });
 
   it('runs the window operations on the page own window', async () => {
-    const host = installHost(fakeHost('overlay'));
+    const host = installHost('overlay');
     await hostBridge.startDragging();
     await hostBridge.startResize();
     await hostBridge.minimize();
     await hostBridge.toggleMaximize();
     await hostBridge.close();
-    expect(host.actions).toEqual(['startDragging', 'startResize', 'minimize', 'toggleMaximize', 'close']);
+    expect(host.windowOps).toEqual(['startDragging', 'startResize', 'minimize', 'toggleMaximize', 'close']);
     await expect(hostBridge.isMaximized()).resolves.toBe(true);
   });
 
   it('delivers each event until unsubscribed', async () => {
-    const host = installHost(fakeHost('overlay'));
+    const host = installHost('overlay');
     const seen: OverlayStatus[] = [];
     const unlisten = await listenHost('overlay-status', (status) => seen.push(status));
     const status: OverlayStatus = {
@@ -184,7 +146,7 @@ describe('against the host', () => {
       true,
     );
     const registered = JSON.parse(execFileSync(HOST_COMMANDS, { encoding: 'utf8' })) as Record<string, string[]>;
-    const host = installHost(fakeHost('main'));
+    const host = installHost('main');
     for (const [, send] of COMMANDS) await send();
     const sent = Object.fromEntries(host.calls.map(({ command, args }) => [command, Object.keys(args).sort()]));
     const expected = Object.fromEntries(

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/updater/minisign_tool.h"
-#include "core/updater/updater_fakes.h"
 #include "updater/installer.h"
 #include "updater/update_commands.h"
+#include "fakes/fake_app_control.h"
+#include "fakes/fake_install_system.h"
 
 namespace tavrel::testing {
 namespace {
@@ -29,7 +30,7 @@ TEST(WindowsInstall, WritesTheInstallerAndLaunchesItPassively) {
     const Case cases[] = {{bytes_of("MZ setup program"), ".exe"}, {MSI_START, ".msi"}};
     for (const auto& [bytes, extension] : cases) {
         SCOPED_TRACE(extension);
-        FakeInstallSystem system;
+        fakes::FakeInstallSystem system;
         system.temp = "/tmp/updates";
         ASSERT_TRUE(install_windows_update(bytes, system).ok());
 
@@ -55,14 +56,14 @@ TEST(WindowsInstall, PassiveModeArguments) {
 }
 
 TEST(WindowsInstall, FailedLaunchLeavesNoFileBehind) {
-    FakeInstallSystem system;
+    fakes::FakeInstallSystem system;
     system.launch_fails = true;
     EXPECT_FALSE(install_windows_update(bytes_of("MZ x"), system).ok());
     EXPECT_TRUE(system.files.empty());
 }
 
 TEST(PlatformInstall, TheSystemSaysWhichInstallThisBuildDoes) {
-    FakeInstallSystem system;
+    fakes::FakeInstallSystem system;
     system.app_image = "/opt/Tavrel.AppImage";
     system.files[*system.app_image] = bytes_of("\x7f" "ELF old");
     system.windows = true;
@@ -82,7 +83,7 @@ protected:
         system_.app_image = image_;
     }
     const fs::path image_ = "/home/user/Apps/Tavrel.AppImage";
-    FakeInstallSystem system_;
+    fakes::FakeInstallSystem system_;
 };
 
 TEST_F(AppImageInstall, ReplacesTheImageAndRelaunches) {
@@ -109,7 +110,7 @@ TEST_F(AppImageInstall, MissingImageIsAnErrorAndCreatesNothing) {
 }
 
 TEST(PackagedInstall, TellsTheUserToUseThePackageManager) {
-    FakeInstallSystem system;
+    fakes::FakeInstallSystem system;
     auto status = install_app_image_update(bytes_of("\x7f" "ELF new"), system);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(),
@@ -134,7 +135,7 @@ protected:
 
     static MinisignKey* key_;
     UpdateState state_;
-    FakeAppControl app_;
+    fakes::FakeAppControl app_;
     UpdateCommandContext context_{state_, key_->public_key_base64(), system_, app_};
     const std::vector<uint8_t> update_ = bytes_of("\x7f" "ELF 0.3.0");
 };

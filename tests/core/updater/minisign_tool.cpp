@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 namespace tavrel::testing {
@@ -21,17 +20,6 @@ void run(const std::string& command) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("tavrel-test-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::vector<uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -81,7 +69,7 @@ void MinisignKey::sign_file(const fs::path& file, SignatureAlgorithm algorithm) 
 }
 
 std::string MinisignKey::sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm) const {
-    TempDir scratch;
+    fakes::TempDir scratch;
     fs::path file = scratch.path() / "installer.bin";
     write_file(file, bytes);
     sign_file(file, algorithm);

@@ -9,20 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/temp_dir.h"
+
 namespace tavrel::testing {
-
-// A directory under the system temp dir, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
@@ -50,7 +39,7 @@ public:
     void sign_file(const std::filesystem::path& file, SignatureAlgorithm algorithm) const;
 
 private:
-    TempDir dir_;
+    fakes::TempDir dir_;
     std::filesystem::path public_file_;
     std::filesystem::path secret_file_;
 };

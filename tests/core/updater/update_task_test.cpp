@@ -4,8 +4,11 @@
 #include <sstream>
 
 #include "core/updater/minisign_tool.h"
-#include "core/updater/updater_fakes.h"
 #include "updater/update_task.h"
+#include "fakes/fake_event_sink.h"
+#include "fakes/fake_http_client.h"
+#include "fakes/fake_notifier.h"
+#include "fakes/manual_clock.h"
 
 namespace tavrel::testing {
 namespace {
@@ -37,17 +40,17 @@ protected:
 
     void expect_nothing_kept() {
         EXPECT_FALSE(state_.has_pending());
-        EXPECT_TRUE(events_.emitted.empty());
-        EXPECT_TRUE(notifier_.shown.empty());
+        EXPECT_TRUE(events_.events.empty());
+        EXPECT_TRUE(notifier_.posted.empty());
     }
 
     static MinisignKey* key_;
     const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF the new release");
     UpdateConfig config_;
     UpdateState state_;
-    FakeHttp http_;
-    RecordingEvents events_;
-    RecordingNotifier notifier_;
+    fakes::FakeHttpClient http_;
+    fakes::FakeEventSink events_;
+    fakes::FakeNotifier notifier_;
     std::ostringstream errors_;
 };
 MinisignKey* UpdateCycle::key_ = nullptr;
@@ -63,12 +66,12 @@ TEST_F(UpdateCycle, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->release.version, "0.3.0");
     EXPECT_EQ(pending->bytes, installer_);
-    ASSERT_EQ(events_.emitted.size(), 1u);
-    EXPECT_EQ(events_.emitted[0].first, "update-ready");
-    EXPECT_EQ(events_.emitted[0].second, Json("0.3.0"));
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].first, "Tavrel update ready");
-    EXPECT_EQ(notifier_.shown[0].second,
+    ASSERT_EQ(events_.events.size(), 1u);
+    EXPECT_EQ(events_.events[0].first, "update-ready");
+    EXPECT_EQ(events_.events[0].second, Json("0.3.0"));
+    ASSERT_EQ(notifier_.posted.size(), 1u);
+    EXPECT_EQ(notifier_.posted[0].title, "Tavrel update ready");
+    EXPECT_EQ(notifier_.posted[0].body,
               "Version 0.3.0 is downloaded. Click the green arrow in Tavrel to restart and update.");
     EXPECT_EQ(errors_.str(), "");
 }
@@ -170,7 +173,7 @@ TEST_F(UpdateCycle, PendingUpdateBlocksFurtherChecks) {
     EXPECT_EQ(cycle(), CycleOutcome::still_pending);
     EXPECT_TRUE(http_.requests.empty());
     EXPECT_EQ(state_.pending_version(), "0.3.0");
-    EXPECT_EQ(events_.emitted.size(), 1u);
+    EXPECT_EQ(events_.events.size(), 1u);
 
     state_.take();  // a failed install empties the slot
     EXPECT_EQ(cycle(), CycleOutcome::announced);
@@ -179,7 +182,7 @@ TEST_F(UpdateCycle, PendingUpdateBlocksFurtherChecks) {
 
 TEST_F(UpdateCycle, LoopWaitsFifteenSecondsThenSixHours) {
     offer("0.3.0", installer_, key_->sign(installer_));
-    FakeClock clock;
+    fakes::ManualClock clock;
     int rounds = 0;
     UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
     run_update_loop(context, clock, [&] { return rounds++ < 3; });
@@ -188,11 +191,11 @@ TEST_F(UpdateCycle, LoopWaitsFifteenSecondsThenSixHours) {
     EXPECT_EQ(clock.sleeps, (std::vector<milliseconds>{std::chrono::seconds(15), std::chrono::seconds(21600),
                                                        std::chrono::seconds(21600), std::chrono::seconds(21600)}));
     EXPECT_EQ(http_.requests.size(), 2u);  // one check and download; then the update waits
-    EXPECT_EQ(events_.emitted.size(), 1u);
+    EXPECT_EQ(events_.events.size(), 1u);
 }
 
 TEST_F(UpdateCycle, LoopStoppedDuringTheFirstWaitChecksNothing) {
-    FakeClock clock;
+    fakes::ManualClock clock;
     UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
     run_update_loop(context, clock, [] { return false; });
     EXPECT_EQ(clock.sleeps.size(), 1u);

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
+import { installHostStandIn } from '../../data/hostStandIn';
 import { allowsContextMenu, markTitleBarWindow } from './windowFrame';
 
 afterEach(() => {
@@ -9,7 +10,7 @@ afterEach(() => {
 });
 
 function injectShell(label: string) {
-  (window as { __TAVREL_INTERNALS__?: unknown }).__TAVREL_INTERNALS__ = { label };
+  installHostStandIn({ label });
 }
 
 describe('markTitleBarWindow', () => {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderHook } from '@testing-library/react';
-import type { TavrelInternals } from '../../data/host';
+import { installHostStandIn } from '../../data/hostStandIn';
 import { resetStreamingDirectoryForTests } from './streamingDirectory';
 import {
   DETECT_LISTS_RETRIES,
@@ -11,29 +11,22 @@ import {
   type SyncedGame,
 } from './useHostGameSync';
 
-interface Call {
-  command: string;
-  args: Record<string, unknown>;
-}
-
-/** A stand-in for the shell's injected object that fails the first `failures[command]` calls. */
+/** The shell's stand-in, failing the first `failures[command]` calls of each command. */
 function fakeHost(label: string, failures: Record<string, number> = {}) {
-  const calls: Call[] = [];
-  const internals = {
+  const failingFirst = (command: string) => () => {
+    const left = failures[command] ?? 0;
+    if (left > 0) {
+      failures[command] = left - 1;
+      throw 'database is locked';
+    }
+    return null;
+  };
+  const host = installHostStandIn({
     label,
-    invoke(command: string, args: Record<string, unknown>) {
-      calls.push({ command, args });
-      const left = failures[command] ?? 0;
-      if (left > 0) {
-        failures[command] = left - 1;
-        return Promise.reject('database is locked');
-      }
-      return Promise.resolve(null);
-    },
-  } as unknown as TavrelInternals;
-  window.__TAVREL_INTERNALS__ = internals;
+    answers: { sync_games: failingFirst('sync_games'), sync_detect_lists: failingFirst('sync_detect_lists') },
+  });
   return {
-    calls: (command: string) => calls.filter((call) => call.command === command),
+    calls: (command: string) => host.calls.filter((call) => call.command === command),
   };
 }
 

@@ -8,11 +8,11 @@ import { createNote } from '../../data/noteOps';
 import type { LocalCache } from '../../data/localCache';
 import type { OverlayStatus, Pin, RunningGame } from '../../data/host';
 import { OverlayControl } from './OverlayControl';
-import { installFakeHost, type FakeHost } from './testHost';
+import { installHostStandIn, type HostStandIn, type StandInAnswer } from '../../data/hostStandIn';
 
 const PATIENT = { timeout: 10_000 };
 
-let host: FakeHost | undefined;
+let host: HostStandIn | undefined;
 afterEach(() => {
   cleanup();
   host?.remove();
@@ -42,12 +42,14 @@ function openPage(
   cache: LocalCache,
   first: OverlayStatus,
   queryGameId: string | null = null,
-  answers: Parameters<typeof installFakeHost>[0] = {},
+  answers: Record<string, StandInAnswer> = {},
 ) {
-  host = installFakeHost({
-    overlay_status: () => first,
-    get_settings: () => ({ toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Ctrl+Alt+L', autoShow: false }),
-    ...answers,
+  host = installHostStandIn({
+    answers: {
+      overlay_status: () => first,
+      get_settings: () => ({ toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Ctrl+Alt+L', autoShow: false }),
+      ...answers,
+    },
   });
   render(<OverlayControl db={cache} queryGameId={queryGameId} />);
   return host;

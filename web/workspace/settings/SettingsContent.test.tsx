@@ -6,7 +6,7 @@ import { addGame } from '../../data/gameOps';
 import { createFolder } from '../../data/folderOps';
 import { createNote } from '../../data/noteOps';
 import type { Settings } from '../../data/host';
-import { installFakeHost, type FakeHost } from '../overlayControl/testHost';
+import { installHostStandIn, type HostStandIn } from '../../data/hostStandIn';
 import { GuestAccountSection } from './AccountSection';
 import { storedDataSentence } from './DataSection';
 import { HotkeyRecorder } from './HotkeyRecorder';
@@ -19,7 +19,7 @@ function authOf(status: SettingsAuth['status'], db: SettingsAuth['db']): Setting
 }
 const DEFAULTS: Settings = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
-let host: FakeHost | undefined;
+let host: HostStandIn | undefined;
 afterEach(() => {
   cleanup();
   host?.remove();
@@ -70,9 +70,11 @@ describe('HotkeyRecorder', () => {
 
 describe('Desktop app settings', () => {
   function openSettings(setSettings: (settings: Settings) => Settings = (settings) => settings) {
-    host = installFakeHost({
-      get_settings: () => DEFAULTS,
-      set_settings: (args) => setSettings(args.settings as Settings),
+    host = installHostStandIn({
+      answers: {
+        get_settings: () => DEFAULTS,
+        set_settings: (args) => setSettings(args.settings as Settings),
+      },
     });
     render(<SettingsContent auth={authOf('guest', freshCache())} />);
   }

@@ -5,7 +5,8 @@
 // detection panel for the game "?game=" (id) instead.
 import { useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { GameBinding, TavrelInternals } from '../../../../web/data/host';
+import type { GameBinding } from '../../../../web/data/host';
+import { createHostStandIn } from '../../../../web/data/hostStandIn';
 import { openCache } from '../../../../web/data/localCache';
 import { useGames } from '../../../../web/data/hooks';
 import { isLive } from '../../../../web/data/listOrder';
@@ -50,8 +51,12 @@ declare global {
 }
 
 const waiting = new Map<string, (() => void)[]>();
+// Every command is answered by `settle` below (held, failing or answered).
+const standIn = createHostStandIn({
+  answers: new Proxy({}, { get: (_, command: string) => (args: Record<string, unknown>) => settle(command, args) }),
+});
 const libraryHost: LibraryHost = {
-  calls: [],
+  calls: standIn.calls,
   games: window.libraryHostInit?.games ?? [],
   processes: window.libraryHostInit?.processes ?? [],
   failing: [],
@@ -93,25 +98,13 @@ function answer(command: string, args: Record<string, unknown>): unknown {
   }
 }
 
-const done = () => Promise.resolve(null);
-const internals: TavrelInternals = {
-  label: 'main',
-  invoke(command, args) {
-    libraryHost.calls.push({ command, args });
-    const settle = () =>
-      libraryHost.failing.includes(command) ? Promise.reject('database is locked') : Promise.resolve(answer(command, args));
-    if (!libraryHost.held.includes(command)) return settle();
-    return new Promise<void>((resolve) => waiting.set(command, [...(waiting.get(command) ?? []), () => resolve()])).then(settle);
-  },
-  listen: () => Promise.resolve(() => {}),
-  startDragging: done,
-  startResize: done,
-  minimize: done,
-  toggleMaximize: done,
-  close: done,
-  isMaximized: () => Promise.resolve(false),
-};
-if (params.has('host')) window.__TAVREL_INTERNALS__ = internals;
+function settle(command: string, args: Record<string, unknown>): Promise<unknown> {
+  const result = () =>
+    libraryHost.failing.includes(command) ? Promise.reject('database is locked') : Promise.resolve(answer(command, args));
+  if (!libraryHost.held.includes(command)) return result();
+  return new Promise<void>((resolve) => waiting.set(command, [...(waiting.get(command) ?? []), () => resolve()])).then(result);
+}
+if (params.has('host')) standIn.install();
 
 function Library() {
   const games = useGames(db) ?? [];

@@ -1,7 +1,8 @@
 // Test page for the overlay page: the real page inside a scripted stand-in
 // for the desktop shell (window.overlayHost), with window.overlayBench to put games,
 // folders and notes into the guest cache and read them back.
-import type { OverlayStatus, SavedOverlayState, Settings, TavrelInternals } from '../../../../web/data/host';
+import type { OverlayStatus, SavedOverlayState, Settings } from '../../../../web/data/host';
+import { createHostStandIn, type StandInCall } from '../../../../web/data/hostStandIn';
 import { GUEST_CACHE_NAME, openCache } from '../../../../web/data/localCache';
 import { addGame } from '../../../../web/data/gameOps';
 import { createFolder } from '../../../../web/data/folderOps';
@@ -13,11 +14,11 @@ import '../../../../web/theme.css';
 
 interface OverlayHost {
   /** Commands the page sent with their arguments, in order. */
-  calls: [string, Record<string, unknown>][];
+  calls: StandInCall[];
   status: OverlayStatus;
   settings: Settings;
   saved: Record<string, SavedOverlayState>;
-  /** Window operations the page started ("drag", "resize"). */
+  /** Window operations the page started ("startDragging", "startResize"). */
   windowOps: string[];
   /** Changes the status and sends it as the host does after every change. */
   update(patch: Partial<OverlayStatus>): void;
@@ -45,10 +46,14 @@ declare global {
 }
 
 const params = new URLSearchParams(location.search);
-const listeners = new Set<(payload: unknown) => void>();
+// Every command is answered by `answer` below; an unexpected one is refused.
+const standIn = createHostStandIn({
+  label: 'overlay',
+  answers: new Proxy({}, { get: (_, command: string) => (args: Record<string, unknown>) => answer(command, args) }),
+});
 
 const fakeHost: OverlayHost = {
-  calls: [],
+  calls: standIn.calls,
   status: {
     visible: true,
     locked: false,
@@ -60,12 +65,12 @@ const fakeHost: OverlayHost = {
   },
   settings: { toggleHotkey: 'Ctrl+Shift+H', lockHotkey: 'Ctrl+Shift+K', autoShow: false },
   saved: {},
-  windowOps: [],
+  windowOps: standIn.windowOps,
   ...window.overlayHostSetup,
   update(patch) {
     fakeHost.status = { ...fakeHost.status, ...patch };
     fakeHost.status.gameId = fakeHost.status.pin?.gameId ?? null;
-    for (const listener of listeners) listener(structuredClone(fakeHost.status));
+    standIn.emit('overlay-status', structuredClone(fakeHost.status));
   },
 };
 window.overlayHost = fakeHost;
@@ -108,32 +113,7 @@ async function answer(command: string, args: Record<string, unknown>): Promise<u
   }
 }
 
-const done = () => Promise.resolve(null);
-const internals: TavrelInternals = {
-  label: 'overlay',
-  invoke(command, args) {
-    fakeHost.calls.push([command, args]);
-    return answer(command, args);
-  },
-  listen(event, callback) {
-    if (event !== 'overlay-status') return Promise.resolve(() => {});
-    listeners.add(callback);
-    return Promise.resolve(() => listeners.delete(callback));
-  },
-  startDragging: () => {
-    fakeHost.windowOps.push('drag');
-    return done();
-  },
-  startResize: () => {
-    fakeHost.windowOps.push('resize');
-    return done();
-  },
-  minimize: done,
-  toggleMaximize: done,
-  close: done,
-  isMaximized: () => Promise.resolve(false),
-};
-window.__TAVREL_INTERNALS__ = internals;
+standIn.install();
 
 const cache = openCache(GUEST_CACHE_NAME);
 window.overlayBench = {

@@ -2,7 +2,7 @@
 // desktop shell injects (left out with "?outside", like an ordinary browser),
 // controlled from the test through window.fakeHost.
 import { createRoot } from 'react-dom/client';
-import type { TavrelInternals } from '../../../../web/data/host';
+import { createHostStandIn } from '../../../../web/data/hostStandIn';
 import { UpdateButton } from '../../../../web/workspace/UpdateButton';
 import '../../../../web/theme.css';
 
@@ -22,44 +22,28 @@ declare global {
   }
 }
 
-const listeners = new Map<string, Set<(payload: unknown) => void>>();
 let failRunningInstall: ((message: string) => void) | null = null;
+const standIn = createHostStandIn({
+  unanswered: 'reject',
+  answers: {
+    update_pending: () => fakeHost.pending,
+    update_install: () => new Promise((_, reject) => (failRunningInstall = reject)),
+  },
+});
 
 const fakeHost: FakeHost = {
-  calls: [],
-  pending: new URLSearchParams(location.search).get('pending'),
-  emit(event, payload) {
-    for (const listener of listeners.get(event) ?? []) listener(payload);
+  get calls() {
+    return standIn.calls.map((call) => call.command);
   },
+  pending: new URLSearchParams(location.search).get('pending'),
+  emit: standIn.emit,
   failInstall(message) {
     failRunningInstall?.(message);
     failRunningInstall = null;
   },
 };
 window.fakeHost = fakeHost;
-
-const done = () => Promise.resolve(null);
-const internals: TavrelInternals = {
-  label: 'main',
-  invoke(command) {
-    fakeHost.calls.push(command);
-    if (command === 'update_pending') return Promise.resolve(fakeHost.pending);
-    if (command === 'update_install') return new Promise((_, reject) => (failRunningInstall = reject));
-    return Promise.reject(`unexpected command ${command}`);
-  },
-  listen(event, callback) {
-    const set = listeners.get(event) ?? new Set();
-    listeners.set(event, set.add(callback));
-    return Promise.resolve(() => set.delete(callback));
-  },
-  startDragging: done,
-  startResize: done,
-  minimize: done,
-  toggleMaximize: done,
-  close: done,
-  isMaximized: () => Promise.resolve(false),
-};
-if (!new URLSearchParams(location.search).has('outside')) window.__TAVREL_INTERNALS__ = internals;
+if (!new URLSearchParams(location.search).has('outside')) standIn.install();
 
 createRoot(document.getElementById('root')!).render(
   <div style={{ padding: 24 }}>
