@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "commands/store_commands.h"
 #include "fakes/fake_shortcut_facility.h"
+#include "hotkeys/hotkey_grammar.h"
 #include "store_fixture.h"
 
 namespace tavrel {
@@ -137,6 +142,53 @@ TEST_F(SetSettingsHotkeysTest, AnswersWithTheRecordExactlyAsReceived) {
     EXPECT_EQ(to_compact(set(next).value()), R"({"toggleHotkey":" Ctrl + K ","lockHotkey":"f8","autoShow":true})");
     EXPECT_EQ(store->load_settings(), next);
     EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{{MOD_CONTROL, "KeyK"}, {0, "F8"}}));
+}
+
+// Two settings changes from the two pages at once. The first one's hotkeys
+// are registered and then it pauses until the second change has finished:
+// unserialised, the second change registers and stores its own settings in
+// that pause and the first then stores over them. Serialised, the second
+// cannot finish, so the pause ends at its bound and the changes run in turn.
+TEST_F(SetSettingsHotkeysTest, OverlappingChangesLeaveTheStoredAndActiveHotkeysEqual) {
+    const Settings first{"Alt+Q", "Alt+W", false};
+    const Settings second{"Ctrl+Shift+K", "Ctrl+Shift+L", true};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool first_registered = false;
+    bool second_done = false;
+    CommandRegistry overlapping;
+    register_store_commands(overlapping, *store, [&](const Settings& settings) {
+        Status applied = apply_hotkeys(settings, shortcuts);
+        std::unique_lock lock(mutex);
+        if (settings == first && !first_registered) {
+            first_registered = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return second_done; });
+        }
+        return applied;
+    });
+    const auto change = [&](const Settings& settings) {
+        return overlapping.dispatch("set_settings", Json{{"settings", to_json(settings)}});
+    };
+
+    std::thread first_page([&] { EXPECT_TRUE(change(first).ok()); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return first_registered; });
+    }
+    std::thread second_page([&] {
+        EXPECT_TRUE(change(second).ok());
+        std::lock_guard lock(mutex);
+        second_done = true;
+        changed.notify_all();
+    });
+    first_page.join();
+    second_page.join();
+
+    const Settings stored = store->load_settings();
+    EXPECT_EQ(stored, second) << "the later change is the one kept";
+    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{*parse_hotkey(stored.toggle_hotkey),
+                                                           *parse_hotkey(stored.lock_hotkey)}));
 }
 
 }  // namespace

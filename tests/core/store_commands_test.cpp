@@ -89,6 +89,20 @@ TEST_F(StoreCommandsTest, DetectListsKeepThePreviousTwitchListWhenEmpty) {
     EXPECT_EQ(store->read_setting("twitch").value(), R"([{"id":"7","name":"T"}])");
 }
 
+TEST_F(StoreCommandsTest, DetectListsAreStoredTogetherOrNotAtAll) {
+    ASSERT_TRUE(call("sync_detect_lists", R"({"catalog":[{"slug":"old","name":"Old","processes":[]}],"twitch":[]})").ok());
+    peer->exec(
+        "create trigger refuse_twitch before insert on settings when new.key = 'twitch' "
+        "begin select raise(abort, 'disk full'); end");
+    const auto answer = call("sync_detect_lists", R"({"catalog":[{"slug":"new","name":"New","processes":[]}],
+                                                      "twitch":[{"id":"7","name":"T"}]})");
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), "disk full");
+    EXPECT_EQ(peer->value("select value from settings where key = 'catalog'"),
+              R"([{"slug":"old","name":"Old","processes":[]}])");
+    EXPECT_EQ(peer->value("select count(*) from settings where key = 'twitch'"), "0");
+}
+
 TEST_F(StoreCommandsTest, OverlayRowsThroughTheCommands) {
     EXPECT_EQ(call("get_overlay_state", R"({"gameId":"g"})").value(), Json(nullptr));
     ASSERT_TRUE(call("save_overlay_opacity", R"({"gameId":"g","opacity":3})").ok());

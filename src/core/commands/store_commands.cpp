@@ -1,18 +1,23 @@
 #include "commands/store_commands.h"
 
 #include <memory>
+#include <mutex>
 
 namespace tavrel {
 
 namespace {
 
-// A settings change: load the previous settings, apply the new hotkeys, store.
+// Loading, applying the hotkeys and storing are separate steps (a hotkey
+// registration waits for the GUI thread), so overlapping calls could leave
+// the active hotkeys of one and the stored settings of the other: the whole
+// change holds this lock. The GUI thread never takes it.
 class SettingsChange {
 public:
     SettingsChange(HostStore& store, HotkeyApplier apply_hotkeys)
         : store_(store), apply_hotkeys_(std::move(apply_hotkeys)) {}
 
     Result<Settings> operator()(const Settings& next) {
+        std::lock_guard one_at_a_time(lock_);
         const Settings previous = store_.load_settings();
         if (auto applied = apply_hotkeys_(next); !applied) {
             (void)apply_hotkeys_(previous);
@@ -25,13 +30,14 @@ public:
 private:
     HostStore& store_;
     HotkeyApplier apply_hotkeys_;
+    std::mutex lock_;
 };
 
 Status store_detect_lists(HostStore& store, const std::vector<CatalogEntry>& catalog,
                           const std::vector<TwitchEntry>& twitch) {
-    if (auto written = store.write_setting("catalog", to_compact(to_json_array(catalog))); !written) return written;
-    if (twitch.empty()) return {};
-    return store.write_setting("twitch", to_compact(to_json_array(twitch)));
+    std::vector<std::pair<std::string, std::string>> lists{{"catalog", to_compact(to_json_array(catalog))}};
+    if (!twitch.empty()) lists.emplace_back("twitch", to_compact(to_json_array(twitch)));
+    return store.write_settings(lists);
 }
 
 Result<Json> get_bindings(HostStore& store) {

@@ -149,11 +149,22 @@ Result<std::optional<std::string>> HostStore::read_setting(const std::string& ke
 }
 
 Status HostStore::write_setting(const std::string& key, const std::string& json_text) {
+    return write_settings({{key, json_text}});
+}
+
+Status HostStore::write_settings(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::lock_guard guard(lock_);
-    return run_statement(db_,
-                         "insert into settings (key, value) values (?1, ?2) "
-                         "on conflict (key) do update set value = excluded.value",
-                         key, json_text);
+    auto transaction = Transaction::begin(db_);
+    if (!transaction) return make_error(transaction.error());
+    auto upsert = Statement::prepare(db_,
+                                     "insert into settings (key, value) values (?1, ?2) "
+                                     "on conflict (key) do update set value = excluded.value");
+    if (!upsert) return make_error(upsert.error());
+    for (const auto& [key, json_text] : entries) {
+        upsert->reset();
+        if (auto written = bind_and_run(*upsert, key, json_text); !written) return written;  // rolls back
+    }
+    return transaction->commit();
 }
 
 Status HostStore::delete_setting(const std::string& key) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -31,6 +32,8 @@ public:
 
     Result<std::optional<std::string>> read_setting(const std::string& key);
     Status write_setting(const std::string& key, const std::string& json_text);
+    // Several keys in one transaction: all are written or none.
+    Status write_settings(const std::vector<std::pair<std::string, std::string>>& entries);
     Status delete_setting(const std::string& key);
 
     // Replaces the games table inside one transaction; rolls back on failure.
