@@ -1,6 +1,6 @@
 # Builds the web client with the cloud endpoint and key a test wrote into
 # SETTINGS_FILE (lines NAME=value), embeds it as Qt resources and writes the
-# matching build_settings.h, for the cloud test build of the application.
+# matching build_settings.cpp, for the cloud test build of the application.
 # Arguments: SETTINGS_FILE, OUT_DIR, SOURCE_DIR, NPM, RCC, APP_ID, VERSION.
 file(STRINGS ${SETTINGS_FILE} lines)
 set(TAVREL_CLOUD_URL "")
@@ -13,8 +13,8 @@ foreach(line ${lines})
 endforeach()
 
 set(TAVREL_APP_ID ${APP_ID})
-set(PROJECT_VERSION ${VERSION})
-configure_file(${SOURCE_DIR}/src/shell/build_settings.h.in ${OUT_DIR}/generated/build_settings.h @ONLY)
+set(TAVREL_VERSION ${VERSION})
+configure_file(${SOURCE_DIR}/src/shell/build_settings.cpp.in ${OUT_DIR}/generated/build_settings.cpp @ONLY)
 
 execute_process(
   COMMAND ${NPM} run --silent build:web -- --outDir ${OUT_DIR}/web --emptyOutDir --logLevel warn

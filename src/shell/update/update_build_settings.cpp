@@ -1,5 +1,6 @@
 // The update settings this executable was built with. A translation unit of
 // its own so a test build can carry its own key and endpoint.
+#include "build_settings.h"
 #include "update_build_config.h"
 #include "update_runtime.h"
 #include "updater/manifest.h"
@@ -7,7 +8,7 @@
 namespace tavrel {
 
 std::optional<UpdateConfig> built_in_update_config() {
-    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, TAVREL_VERSION,
+    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, build::VERSION,
                         std::string(current_platform_key())};
     if (config.endpoint.empty()) return std::nullopt;
     return config;
