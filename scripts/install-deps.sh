@@ -16,6 +16,9 @@ PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium
   # update signing, Windows cross builds, local cloud service
   minisign g++-mingw-w64-x86-64 wine64 postgresql
+  # packages and their checks: icon sizes, the Windows installer, desktop
+  # entry and AppStream validation; the colour emoji font the app draws with
+  librsvg2-bin icoutils nsis desktop-file-utils appstream fonts-noto-color-emoji
 )
 
 # The web build (Vite, Vitest) needs Node.js 20.19 or newer with npm. A
