@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/gui_thread.h"
 #include "app/shell.h"
@@ -15,6 +16,11 @@
 using namespace tavrel;
 
 int main(int argc, char* argv[]) {
+    // Answered before anything needs a display, for scripts and installers.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "Tavrel " << build::VERSION << std::endl;
+        return 0;
+    }
     shell::register_app_scheme();
     // The engine's start-up report is not for users; QT_LOGGING_RULES still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
