@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QUrl>
+
 #include <set>
 
 namespace tavrel::shell {
@@ -37,6 +40,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResolveBundleFile,
                                          ResolveCase{"/assets/app-1a2b.js", "assets/app-1a2b.js"},
                                          ResolveCase{"/assets/gone.js", nullptr}, ResolveCase{"/nope/", nullptr},
                                          ResolveCase{"/app/../../etc/passwd", nullptr}));
+
+// The resource engine as it behaves on Windows: backslashes are separators
+// and dot segments are resolved, so a name can climb out of ":/web" to the
+// shell's own resources.
+bool in_resources_seen_from_windows(const QString& file) {
+    const QString resolved = QDir::cleanPath(QStringLiteral(":/web/") + QString(file).replace('\\', '/'));
+    return resolved == QLatin1String(":/web/index.html") || resolved == QLatin1String(":/shell/internals.js");
+}
+
+TEST(ResolveBundleFile, RefusesNamesThatCouldClimbOutOfTheBundle) {
+    ASSERT_EQ(resolve_bundle_file("/index.html", in_resources_seen_from_windows), QStringLiteral("index.html"));
+    const char* climbing[] = {
+        "/..\\shell/internals.js",        // tavrel://app/..%5Cshell/internals.js
+        "/app\\..\\..\\shell\\internals.js",
+        "/%2e%2e/shell/internals.js",     // tavrel://app/%252e%252e/… decoded once
+    };
+    for (const char* path : climbing) {
+        EXPECT_EQ(resolve_bundle_file(path, in_resources_seen_from_windows), std::nullopt) << path;
+    }
+    const QUrl encoded(QStringLiteral("tavrel://app/..%5Cshell/internals.js"));
+    EXPECT_EQ(resolve_bundle_file(encoded.path(), in_resources_seen_from_windows), std::nullopt);
+}
 
 TEST(NotFoundPage, PrefersTheBundlesOwnPage) {
     EXPECT_EQ(not_found_page(in_bundle).toStdString(), "404.html");

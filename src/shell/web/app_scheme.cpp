@@ -52,7 +52,10 @@ std::optional<QString> resolve_bundle_file(const QString& url_path, const std::f
     QString path = url_path;
     while (path.startsWith('/')) path.remove(0, 1);
     // Requests never leave the bundle: QUrl has already resolved dot segments,
-    // anything left that climbs is refused.
+    // anything left that climbs is refused. The path arrives decoded; a
+    // backslash (a separator to the resource engine on Windows) or a percent
+    // sign (an escape decoded twice) has no business in a bundle file name.
+    if (path.contains('\\') || path.contains('%')) return std::nullopt;
     if (path.split('/').contains(QStringLiteral(".."))) return std::nullopt;
     if (path.isEmpty() || path.endsWith('/')) path += QStringLiteral("index.html");
     if (exists(path)) return path;
