@@ -5,15 +5,16 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # host libraries
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxcb1-dev
-  # test environment: display, window manager, compositor, input, tray host, browser
-  xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium
+  # test environment: display, window manager, compositor, input, tray host,
+  # browser, system-call tracing
+  xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium strace
   # update signing, Windows cross builds, local cloud service
   minisign g++-mingw-w64-x86-64 wine64 postgresql
   # packages and their checks: icon sizes, the Windows installer, desktop
