@@ -1,4 +1,5 @@
 import { execFile } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -67,7 +68,10 @@ describe('the update check of a build with an update key', () => {
     const [publicKey, secretKey, installer] = ['test.pub', 'test.key', 'installer'].map((name) => join(work, name));
     await execFileAsync('minisign', ['-G', '-W', '-p', publicKey, '-s', secretKey]);
     writeFileSync(installer, INSTALLER);
-    await execFileAsync('minisign', ['-S', '-s', secretKey, '-m', installer, '-t', `tavrel ${NEW_VERSION}`]);
+    // Signed as the release script signs: the trusted comment binds version, platform and digest.
+    const sha256 = createHash('sha256').update(INSTALLER).digest('hex');
+    const comment = `version:${NEW_VERSION}\tplatform:linux-x86_64\tsha256:${sha256}`;
+    await execFileAsync('minisign', ['-S', '-s', secretKey, '-m', installer, '-t', comment]);
     signed = {
       installer: INSTALLER,
       signature: readFileSync(`${installer}.minisig`).toString('base64'),

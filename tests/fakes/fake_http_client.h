@@ -1,6 +1,10 @@
 #pragma once
-// Answers from a table of URLs; anything else is a 404. Records every request.
+// Answers from a table of URLs; anything else is a 404. Records every
+// request; a download of a success answer becomes a numbered file.
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,15 @@ public:
         requests.push_back({url, accept});
         auto it = routes.find(url);
         return it == routes.end() ? HttpResponse{404, {}} : it->second;
+    }
+    Result<HttpDownload> download(const std::string& url, const std::string& accept,
+                                  const std::filesystem::path& directory) override {
+        auto response = get(url, accept);
+        if (response->status < 200 || response->status > 299) return HttpDownload{response->status, std::nullopt};
+        std::filesystem::path file = directory / ("download-" + std::to_string(requests.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(response->body.data()), static_cast<std::streamsize>(response->body.size()));
+        return HttpDownload{response->status, file};
     }
 };
 

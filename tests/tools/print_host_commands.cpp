@@ -22,7 +22,7 @@ int main() {
     UpdateState update_state;
     fakes::FakeInstallSystem install_system;
     fakes::FakeAppControl app;
-    UpdateCommandContext updates{update_state, "", install_system, app};
+    UpdateCommandContext updates{update_state, UpdateConfig{}, install_system, app};
     CommandRegistry commands;
     register_host_commands(commands, {
                                          .store = **store,

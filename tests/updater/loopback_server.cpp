@@ -60,7 +60,7 @@ std::string LoopbackServer::url(const std::string& path) const {
 
 void LoopbackServer::serve(const std::string& path, Answer answer) {
     std::lock_guard lock(mutex_);
-    answers_[path] = std::move(answer);
+    answers_[path] = std::make_shared<const Answer>(std::move(answer));
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
@@ -87,18 +87,19 @@ void LoopbackServer::answer(int connection) {
     }
     size_t path_start = head.find(' ') + 1;
     std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
-    Answer reply{404, {}, ""};
+    static const auto not_found = std::make_shared<const Answer>(Answer{404, {}, ""});
+    std::shared_ptr<const Answer> reply = not_found;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back({path, header_value(head, "accept")});
+        requests_.push_back({path, header_value(head, "accept"), header_value(head, "user-agent")});
         if (auto it = answers_.find(path); it != answers_.end()) reply = it->second;
     }
-    std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\nContent-Length: " +
-                           std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
-    if (!reply.location.empty()) response += "Location: " + reply.location + "\r\n";
+    std::string response = "HTTP/1.1 " + std::to_string(reply->status) + " Status\r\nContent-Length: " +
+                           std::to_string(reply->body.size()) + "\r\nConnection: close\r\n";
+    if (!reply->location.empty()) response += "Location: " + reply->location + "\r\n";
     response += "\r\n";
     send_all(connection, response.data(), response.size());
-    send_all(connection, reinterpret_cast<const char*>(reply.body.data()), reply.body.size());
+    send_all(connection, reinterpret_cast<const char*>(reply->body.data()), reply->body.size());
 }
 
 }  // namespace tavrel::testing

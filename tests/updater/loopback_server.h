@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@ public:
     struct Request {
         std::string path;
         std::string accept;
+        std::string user_agent;
     };
 
     LoopbackServer();
@@ -40,7 +42,8 @@ private:
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
-    std::map<std::string, Answer> answers_;
+    // Shared, so a large body is not copied for each request.
+    std::map<std::string, std::shared_ptr<const Answer>> answers_;
     std::vector<Request> requests_;
     std::thread thread_;
 };

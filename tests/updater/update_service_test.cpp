@@ -5,26 +5,32 @@
 #include <cstdlib>
 
 #include "core/updater/minisign_tool.h"
-#include "update_service.h"
-#include "updater/update_test_support.h"
 #include "fakes/fake_app_control.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_notifier.h"
+#include "update_service.h"
+#include "updater/update_test_support.h"
 
 namespace tavrel::testing {
 namespace {
 
 class UpdateServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { unsetenv("APPIMAGE"); }
+    void SetUp() override {
+        unsetenv("APPIMAGE");
+        setenv("TMPDIR", temp_.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
 
-    UpdateConfig config() { return {server_.url(MANIFEST_PATH), key_.public_key_base64(), "0.2.1", "linux-x86_64"}; }
+    // As the build carries it: the platform is the install's to say.
+    UpdateConfig config() { return {server_.url(MANIFEST_PATH), key_.public_key_base64(), "0.2.1", ""}; }
 
     Result<Json> call(const std::string& name) { return commands_.dispatch(name, Json::object()); }
 
     MinisignKey key_;
+    fakes::TempDir temp_;
     LoopbackServer server_;
-    const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF Tavrel 0.3.0");
+    const std::vector<uint8_t> installer_ = bytes_of("!<arch>\nTavrel 0.3.0");
     fakes::FakeEventSink events_;
     fakes::FakeNotifier notifier_;
     fakes::FakeAppControl app_;
@@ -32,8 +38,8 @@ protected:
     CommandRegistry commands_;
 };
 
-TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndInstallOutsideAnAppImageFails) {
-    offer_release(server_, "0.3.0", installer_, key_.sign(installer_));
+TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndABuildFromSourceCannotInstallIt) {
+    offer_release(server_, "0.3.0", installer_, key_.sign_release(installer_, "0.3.0"));
     UpdateService service(config(), events_, notifier_, app_, &clock_);
     register_update_commands(commands_, service.command_context());
     EXPECT_EQ(*call("update_pending"), Json(nullptr));
@@ -44,16 +50,34 @@ TEST_F(UpdateServiceTest, AnnouncedUpdateIsPendingAndInstallOutsideAnAppImageFai
     EXPECT_EQ(received[0].first, "update-ready");
     EXPECT_EQ(*call("update_pending"), Json("0.3.0"));
 
+    // The client names itself with the running version.
+    EXPECT_EQ(server_.requests()[0].user_agent, "Tavrel/0.2.1");
+
     auto installed = call("update_install");
     ASSERT_FALSE(installed.ok());
-    EXPECT_NE(installed.error().find("update Tavrel through your package manager"), std::string::npos);
+    EXPECT_EQ(installed.error(),
+              "This copy of Tavrel was not installed from a package and cannot update itself. "
+              "Please install the new version from the download page.");
     EXPECT_EQ(*call("update_pending"), Json(nullptr));
     EXPECT_TRUE(app_.exit_codes.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
     service.stop();
 }
 
+TEST_F(UpdateServiceTest, ADownloadNobodyInstalledGoesWithTheRun) {
+    offer_release(server_, "0.3.0", installer_, key_.sign_release(installer_, "0.3.0"));
+    UpdateService service(config(), events_, notifier_, app_, &clock_);
+    register_update_commands(commands_, service.command_context());
+    service.start();
+    ASSERT_EQ(events_.wait_for_first().size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_empty(temp_.path()));
+    service.stop();
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+    EXPECT_EQ(*call("update_pending"), Json(nullptr));
+}
+
 TEST_F(UpdateServiceTest, WithoutAnEndpointNoTaskRuns) {
-    offer_release(server_, "0.3.0", installer_, key_.sign(installer_));
+    offer_release(server_, "0.3.0", installer_, key_.sign_release(installer_, "0.3.0"));
     UpdateService service(std::nullopt, events_, notifier_, app_, &clock_);
     register_update_commands(commands_, service.command_context());
     service.start();

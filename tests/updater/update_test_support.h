@@ -11,10 +11,10 @@
 namespace tavrel::testing {
 
 inline constexpr const char* MANIFEST_PATH = "/downloads/latest.json";
-inline constexpr const char* INSTALLER_PATH = "/downloads/Tavrel_0.3.0_amd64.AppImage";
+inline constexpr const char* INSTALLER_PATH = "/downloads/tavrel_0.3.0_amd64.deb";
 
 // Serves a manifest offering `version` for Linux (and a Windows entry that
-// must be ignored) and the installer bytes.
+// must be ignored) and the package's bytes.
 inline void offer_release(LoopbackServer& server, const std::string& version, const std::vector<uint8_t>& served,
                           const std::string& signature) {
     Json manifest = {{"version", version},

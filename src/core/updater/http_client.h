@@ -1,6 +1,9 @@
 #pragma once
-// The one network call the updater makes: a GET that returns the whole body.
+// The updater's network calls: a GET that returns the whole (small) body, and
+// one that streams a download to disk.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,11 @@ struct HttpResponse {
     std::vector<uint8_t> body;
 };
 
+struct HttpDownload {
+    int status = 0;
+    std::optional<std::filesystem::path> file;  // the body, for a success status
+};
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -20,6 +28,12 @@ public:
     // are failures to get one (name resolution, connection, TLS, redirects to
     // a URL that update_url_allowed refuses).
     virtual Result<HttpResponse> get(const std::string& url, const std::string& accept) = 0;
+    // Streams the body into a new file that only this user can write, created
+    // exclusively in `directory` and flushed to disk before the answer, so an
+    // installer is never held in memory. For a status outside 200 to 299
+    // nothing is kept. Errors as for `get`.
+    virtual Result<HttpDownload> download(const std::string& url, const std::string& accept,
+                                          const std::filesystem::path& directory) = 0;
 };
 
 // Update traffic must use HTTPS; plain HTTP is accepted only to a loopback

@@ -86,14 +86,6 @@ Result<Download> pick_download(const Json& manifest, std::string_view platform) 
 
 }  // namespace
 
-std::string_view current_platform_key() {
-#ifdef _WIN32
-    return "windows-x86_64";
-#else
-    return "linux-x86_64";
-#endif
-}
-
 std::optional<int64_t> parse_rfc3339(std::string_view text) {
     size_t pos = 0;
     int year = read_digits(text, pos, 4);

@@ -17,9 +17,6 @@ struct Release {
     std::string signature;                // Base64 of the minisign signature file
 };
 
-// This build's key in `platforms`: "windows-x86_64" or "linux-x86_64".
-std::string_view current_platform_key();
-
 // Reads `version` (or `name`), `notes`, `pub_date` and the download of
 // `platform` from `platforms`, falling back to the top-level `url` and
 // `signature`. Other members are ignored.

@@ -103,20 +103,14 @@ Result<Signature> parse_signature(std::string_view signature_base64) {
     return signature;
 }
 
-std::array<uint8_t, crypto_generichash_BYTES_MAX> blake2b_512(std::span<const uint8_t> bytes) {
-    std::array<uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), nullptr, 0);
-    return digest;
-}
-
-bool ed25519_valid(std::span<const uint8_t> signature, std::span<const uint8_t> message, const PublicKey& key) {
-    return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), key.key.data()) == 0;
+bool ed25519_valid(std::span<const uint8_t> signature, std::span<const uint8_t> message,
+                   const std::array<uint8_t, crypto_sign_PUBLICKEYBYTES>& key) {
+    return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), key.data()) == 0;
 }
 
 }  // namespace
 
-Status verify_minisign(std::span<const uint8_t> bytes, std::string_view signature_base64,
-                       std::string_view public_key_base64) {
+Result<MinisignVerifier> MinisignVerifier::start(std::string_view signature_base64, std::string_view public_key_base64) {
     if (!sodium_ready()) return make_error("The signature library could not be initialised");
     auto key = parse_public_key(public_key_base64);
     if (!key) return make_error(key.error());
@@ -125,16 +119,50 @@ Status verify_minisign(std::span<const uint8_t> bytes, std::string_view signatur
     if (signature->key_id != key->key_id) {
         return make_error("The update was signed with a different key than the one this build trusts");
     }
-    bool content_valid = signature->prehashed ? ed25519_valid(signature->signature, blake2b_512(bytes), *key)
-                                              : ed25519_valid(signature->signature, bytes, *key);
+    MinisignVerifier verifier;
+    verifier.prehashed_ = signature->prehashed;
+    verifier.key_ = key->key;
+    verifier.signature_ = signature->signature;
+    verifier.trusted_comment_ = std::move(signature->trusted_comment);
+    verifier.global_signature_ = signature->global_signature;
+    crypto_generichash_init(&verifier.hash_, nullptr, 0, crypto_generichash_BYTES_MAX);
+    return verifier;
+}
+
+void MinisignVerifier::update(std::span<const uint8_t> chunk) {
+    if (prehashed_) {
+        crypto_generichash_update(&hash_, chunk.data(), chunk.size());
+    } else {
+        legacy_content_.insert(legacy_content_.end(), chunk.begin(), chunk.end());
+    }
+}
+
+Result<std::string> MinisignVerifier::finish() {
+    bool content_valid = false;
+    if (prehashed_) {
+        std::array<uint8_t, crypto_generichash_BYTES_MAX> digest{};
+        crypto_generichash_final(&hash_, digest.data(), digest.size());
+        content_valid = ed25519_valid(signature_, digest, key_);
+    } else {
+        content_valid = ed25519_valid(signature_, legacy_content_, key_);
+        std::vector<uint8_t>().swap(legacy_content_);
+    }
     if (!content_valid) return make_error("The update's signature does not match its content");
 
-    std::vector<uint8_t> global_message(signature->signature.begin(), signature->signature.end());
-    global_message.insert(global_message.end(), signature->trusted_comment.begin(), signature->trusted_comment.end());
-    if (!ed25519_valid(signature->global_signature, global_message, *key)) {
+    std::vector<uint8_t> global_message(signature_.begin(), signature_.end());
+    global_message.insert(global_message.end(), trusted_comment_.begin(), trusted_comment_.end());
+    if (!ed25519_valid(global_signature_, global_message, key_)) {
         return make_error("The update signature's trusted comment has been altered");
     }
-    return {};
+    return trusted_comment_;
+}
+
+Result<std::string> verify_minisign(std::span<const uint8_t> bytes, std::string_view signature_base64,
+                                    std::string_view public_key_base64) {
+    auto verifier = MinisignVerifier::start(signature_base64, public_key_base64);
+    if (!verifier) return make_error(verifier.error());
+    verifier->update(bytes);
+    return verifier->finish();
 }
 
 }  // namespace tavrel

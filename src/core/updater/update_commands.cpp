@@ -1,7 +1,5 @@
 #include "updater/update_commands.h"
 
-#include "updater/minisign.h"
-
 namespace tavrel {
 
 Result<Json> update_pending(const UpdateState& state) {
@@ -12,9 +10,12 @@ Result<Json> update_pending(const UpdateState& state) {
 Result<Json> update_install(UpdateCommandContext& context) {
     auto pending = context.state.take();
     if (!pending) return make_error(NO_UPDATE_READY);
-    auto verified = verify_minisign(pending->bytes, pending->release.signature, context.public_key);
-    if (!verified) return make_error(verified.error());
-    auto installed = install_update(pending->bytes, context.system);
+    auto format = verify_package(pending->file, pending->release, context.config, context.system);
+    if (!format) {
+        context.system.remove_file(pending->file);
+        return make_error(format.error());
+    }
+    auto installed = install_update(pending->file, *format, context.system);
     if (!installed) return make_error(installed.error());
     context.app.exit(0);
     return Json(nullptr);

@@ -6,12 +6,13 @@
 #include "platform/interfaces.h"
 #include "updater/installer.h"
 #include "updater/update_state.h"
+#include "updater/update_task.h"
 
 namespace tavrel {
 
 struct UpdateCommandContext {
     UpdateState& state;
-    std::string public_key;  // Base64 text of the minisign public-key file
+    UpdateConfig config;  // the key, the running version and the platform the package must match
     InstallSystem& system;
     AppControl& app;  // ends the process once the install has started
 };
@@ -22,8 +23,8 @@ inline constexpr const char* NO_UPDATE_READY = "No update is ready";
 Result<Json> update_pending(const UpdateState& state);
 
 // `update_install`: takes the pending update out (the slot stays empty
-// whatever happens), verifies it again, installs it and ends the process
-// with exit code 0.
+// whatever happens), verifies the package on disk again, installs it and
+// ends the process with exit code 0.
 Result<Json> update_install(UpdateCommandContext& context);
 
 // The context must outlive the registry.

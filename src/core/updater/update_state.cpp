@@ -13,13 +13,9 @@ std::optional<std::string> UpdateState::pending_version() const {
     return slot_->release.version;
 }
 
-void UpdateState::store(PendingUpdate update) {
-    std::optional<PendingUpdate> previous;
-    {
-        std::lock_guard guard(lock_);
-        previous = std::exchange(slot_, std::move(update));
-    }
-    // `previous` (possibly hundreds of megabytes) is freed outside the lock.
+std::optional<PendingUpdate> UpdateState::store(PendingUpdate update) {
+    std::lock_guard guard(lock_);
+    return std::exchange(slot_, std::move(update));
 }
 
 std::optional<PendingUpdate> UpdateState::take() {

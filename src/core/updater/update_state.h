@@ -1,10 +1,9 @@
 #pragma once
 // The pending update: a verified installer waiting for the player's go-ahead.
-#include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "updater/manifest.h"
 
@@ -12,7 +11,7 @@ namespace tavrel {
 
 struct PendingUpdate {
     Release release;
-    std::vector<uint8_t> bytes;  // passed signature verification when stored
+    std::filesystem::path file;  // the downloaded package; passed verification when stored
 };
 
 // One slot behind its own mutex. Every method only copies or moves under the
@@ -21,8 +20,8 @@ class UpdateState {
 public:
     bool has_pending() const;
     std::optional<std::string> pending_version() const;
-    // Replaces anything waiting.
-    void store(PendingUpdate update);
+    // Replaces anything waiting and hands that back (its file is the caller's to remove).
+    std::optional<PendingUpdate> store(PendingUpdate update);
     // Empties the slot and hands over what was in it.
     std::optional<PendingUpdate> take();
 

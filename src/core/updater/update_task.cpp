@@ -1,6 +1,9 @@
 #include "updater/update_task.h"
 
+#include <algorithm>
+
 #include "updater/minisign.h"
+#include "updater/release_claims.h"
 #include "updater/semver.h"
 
 namespace tavrel {
@@ -22,11 +25,13 @@ Result<bool> is_newer(const std::string& candidate, const std::string& current) 
 }
 
 Status download_and_keep(const Release& release, UpdateTaskContext& context) {
-    auto bytes = download_installer(release, context.http);
-    if (!bytes) return make_error(bytes.error());
-    auto verified = verify_minisign(*bytes, release.signature, context.config.public_key);
-    if (!verified) return verified;
-    context.state.store(PendingUpdate{release, std::move(*bytes)});
+    auto file = download_package(release, context.http, context.system);
+    if (!file) return make_error(file.error());
+    if (auto verified = verify_package(*file, release, context.config, context.system); !verified) {
+        context.system.remove_file(*file);
+        return make_error(verified.error());
+    }
+    if (auto replaced = context.state.store(PendingUpdate{release, *file})) context.system.remove_file(replaced->file);
     return {};
 }
 
@@ -64,13 +69,40 @@ Result<std::optional<Release>> check_for_update(const UpdateConfig& config, Http
     return std::optional<Release>{std::move(*release)};
 }
 
-Result<std::vector<uint8_t>> download_installer(const Release& release, HttpClient& http) {
-    auto response = fetch(release.url, "application/octet-stream", http);
-    if (!response) return make_error(response.error());
-    if (!success_status(response->status)) {
-        return make_error("Download request failed with status: " + std::to_string(response->status));
+Result<std::filesystem::path> download_package(const Release& release, HttpClient& http, InstallSystem& system) {
+    if (!update_url_allowed(release.url)) return make_error("Update URLs must use HTTPS: " + release.url);
+    auto download = http.download(release.url, "application/octet-stream", system.temp_directory());
+    if (!download) return make_error(download.error());
+    if (!success_status(download->status) || !download->file) {
+        if (download->file) system.remove_file(*download->file);
+        return make_error("Download request failed with status: " + std::to_string(download->status));
     }
-    return std::move(response->body);
+    return *download->file;
+}
+
+Result<PackageFormat> verify_package(const std::filesystem::path& file, const Release& release,
+                                     const UpdateConfig& config, InstallSystem& system) {
+    auto verifier = MinisignVerifier::start(release.signature, config.public_key);
+    if (!verifier) return make_error(verifier.error());
+    Sha256 digest;
+    std::vector<uint8_t> first_bytes;
+    auto read = system.read_file(file, [&](std::span<const uint8_t> chunk) {
+        verifier->update(chunk);
+        digest.update(chunk);
+        size_t wanted = std::min(PACKAGE_MAGIC_BYTES - first_bytes.size(), chunk.size());
+        first_bytes.insert(first_bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(wanted));
+    });
+    if (!read) return make_error(read.error());
+    auto comment = verifier->finish();
+    if (!comment) return make_error(comment.error());
+    auto claims = parse_release_claims(*comment);
+    if (!claims) return make_error(claims.error());
+    std::string sha256 = digest.hex();
+    if (auto checked = check_release_claims(*claims, {config.platform, release.version, config.current_version, sha256});
+        !checked) {
+        return make_error(checked.error());
+    }
+    return package_format(first_bytes);
 }
 
 CycleOutcome run_update_cycle(UpdateTaskContext& context) {

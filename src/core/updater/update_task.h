@@ -10,6 +10,7 @@
 
 #include "platform/interfaces.h"
 #include "updater/http_client.h"
+#include "updater/installer.h"
 #include "updater/manifest.h"
 #include "updater/update_state.h"
 
@@ -19,7 +20,7 @@ struct UpdateConfig {
     std::string endpoint;          // the release manifest's URL
     std::string public_key;        // Base64 text of the minisign public-key file
     std::string current_version;   // the running version
-    std::string platform;          // key in the manifest's `platforms`
+    std::string platform;          // key in the manifest's `platforms` (platform_key)
 };
 
 inline constexpr std::chrono::seconds FIRST_CHECK_DELAY{15};
@@ -32,8 +33,16 @@ std::string update_notification_body(const std::string& version);
 // The newer release the endpoint offers, or nullopt when there is none.
 Result<std::optional<Release>> check_for_update(const UpdateConfig& config, HttpClient& http);
 
-// The whole installer, fetched with Accept "application/octet-stream".
-Result<std::vector<uint8_t>> download_installer(const Release& release, HttpClient& http);
+// The release's package in a new file of the temp directory, fetched with
+// Accept "application/octet-stream".
+Result<std::filesystem::path> download_package(const Release& release, HttpClient& http, InstallSystem& system);
+
+// Checks the package on disk against the release's signature and what the
+// signature vouches for (release_claims.h): signed for `config.platform`, for
+// the file's digest, for the announced version, and newer than the running
+// one. Answers the package's format.
+Result<PackageFormat> verify_package(const std::filesystem::path& file, const Release& release,
+                                     const UpdateConfig& config, InstallSystem& system);
 
 // What the task needs from the rest of the host.
 struct UpdateTaskContext {
@@ -42,14 +51,16 @@ struct UpdateTaskContext {
     HttpClient& http;
     EventSink& events;
     Notifier& notifier;
-    std::ostream& errors;  // standard error in the shell
+    InstallSystem& system;  // the downloaded files
+    std::ostream& errors;   // standard error in the shell
 };
 
 enum class CycleOutcome { still_pending, up_to_date, announced, failed };
 
 // One pass: skipped while an update waits; otherwise check, download, verify,
 // store, emit "update-ready" and notify. Errors become one
-// "Tavrel: update check failed: " line and leave the slot untouched.
+// "Tavrel: update check failed: " line, leave the slot untouched and no
+// downloaded file behind.
 CycleOutcome run_update_cycle(UpdateTaskContext& context);
 
 // Waits FIRST_CHECK_DELAY, then runs a cycle every CHECK_INTERVAL for as long

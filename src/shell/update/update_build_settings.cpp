@@ -3,13 +3,11 @@
 #include "build_settings.h"
 #include "update_build_config.h"
 #include "update_runtime.h"
-#include "updater/manifest.h"
 
 namespace tavrel {
 
 std::optional<UpdateConfig> built_in_update_config() {
-    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, build::VERSION,
-                        std::string(current_platform_key())};
+    UpdateConfig config{TAVREL_UPDATE_ENDPOINT, TAVREL_UPDATE_PUBKEY, build::VERSION, ""};
     if (config.endpoint.empty()) return std::nullopt;
     return config;
 }

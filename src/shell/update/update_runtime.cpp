@@ -2,8 +2,6 @@
 
 #include <iostream>
 
-#include "updater/manifest.h"
-
 namespace tavrel {
 
 void StoppableClock::sleep_for(std::chrono::milliseconds duration) {
@@ -25,12 +23,13 @@ bool StoppableClock::stopped() const {
 }
 
 UpdateRuntime::UpdateRuntime(UpdateConfig config, UpdateState& state, HttpClient& http, EventSink& events,
-                             Notifier& notifier, StoppableClock* clock)
+                             Notifier& notifier, InstallSystem& system, StoppableClock* clock)
     : config_(std::move(config)),
       state_(state),
       http_(http),
       events_(events),
       notifier_(notifier),
+      system_(system),
       clock_(clock ? *clock : own_clock_) {}
 
 UpdateRuntime::~UpdateRuntime() { stop(); }
@@ -38,7 +37,7 @@ UpdateRuntime::~UpdateRuntime() { stop(); }
 void UpdateRuntime::start() {
     if (thread_.joinable()) return;
     thread_ = std::thread([this] {
-        UpdateTaskContext context{config_, state_, http_, events_, notifier_, std::cerr};
+        UpdateTaskContext context{config_, state_, http_, events_, notifier_, system_, std::cerr};
         run_update_loop(context, clock_, [this] { return !clock_.stopped(); });
     });
 }

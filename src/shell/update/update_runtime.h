@@ -10,7 +10,8 @@
 
 namespace tavrel {
 
-// The build's update settings, or nullopt when it was built without an endpoint.
+// The build's update settings, or nullopt when it was built without an
+// endpoint. The platform is left to the install (platform_key).
 std::optional<UpdateConfig> built_in_update_config();
 
 // Steady time whose sleeps end early when stopped.
@@ -32,7 +33,7 @@ public:
     // `events` and `notifier` are called from the update thread and must be
     // safe to call from there (the shell marshals them to its main thread).
     UpdateRuntime(UpdateConfig config, UpdateState& state, HttpClient& http, EventSink& events, Notifier& notifier,
-                  StoppableClock* clock = nullptr);
+                  InstallSystem& system, StoppableClock* clock = nullptr);
     ~UpdateRuntime();
     UpdateRuntime(const UpdateRuntime&) = delete;
     UpdateRuntime& operator=(const UpdateRuntime&) = delete;
@@ -47,6 +48,7 @@ private:
     HttpClient& http_;
     EventSink& events_;
     Notifier& notifier_;
+    InstallSystem& system_;
     StoppableClock own_clock_;
     StoppableClock& clock_;
     std::thread thread_;

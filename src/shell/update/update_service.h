@@ -24,17 +24,18 @@ public:
     UpdateCommandContext& command_context() { return commands_; }
     // Starts the update task on its own thread (once; nothing without a config).
     void start();
+    // Stops the task and removes a download still waiting to be installed.
     void stop();
     const UpdateState& state() const { return state_; }
 
 private:
+    QtInstallSystem install_system_;  // first: the configuration asks it for the platform
     std::optional<UpdateConfig> config_;
     EventSink& events_;
     Notifier& notifier_;
     StoppableClock* clock_;
     UpdateState state_;
     QtHttpClient http_;
-    QtInstallSystem install_system_;
     UpdateCommandContext commands_;
     std::unique_ptr<UpdateRuntime> runtime_;
 };

@@ -12,9 +12,26 @@ protected:
     const std::vector<uint8_t> installer_ = bytes_of("MZ pretend installer \x01\x02\x03");
 };
 
-TEST_P(MinisignVerify, AcceptsTheSignedBytes) {
-    auto status = verify_minisign(installer_, key_->sign(installer_, GetParam()), key_->public_key_base64());
-    EXPECT_TRUE(status.ok()) << status.error();
+TEST_P(MinisignVerify, AcceptsTheSignedBytesAndAnswersTheTrustedComment) {
+    auto comment = verify_minisign(installer_, key_->sign(installer_, GetParam(), "version:0.3.0"),
+                                   key_->public_key_base64());
+    ASSERT_TRUE(comment.ok()) << comment.error();
+    EXPECT_EQ(*comment, "version:0.3.0");
+}
+
+TEST_P(MinisignVerify, ContentInPiecesVerifiesAsAWhole) {
+    std::string signature = key_->sign(installer_, GetParam());
+    auto verifier = MinisignVerifier::start(signature, key_->public_key_base64());
+    ASSERT_TRUE(verifier.ok()) << verifier.error();
+    std::span<const uint8_t> content(installer_);
+    verifier->update(content.first(5));
+    verifier->update(content.subspan(5, 0));
+    verifier->update(content.subspan(5));
+    EXPECT_TRUE(verifier->finish().ok());
+
+    auto shortened = MinisignVerifier::start(signature, key_->public_key_base64());
+    shortened->update(content.first(content.size() - 1));
+    EXPECT_EQ(shortened->finish().error(), "The update's signature does not match its content");
 }
 
 TEST_P(MinisignVerify, RejectsTamperedBytes) {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -63,17 +64,33 @@ MinisignKey::MinisignKey() : public_file_(dir_.path() / "key.pub"), secret_file_
 
 std::string MinisignKey::public_key_base64() const { return base64_of(read_file(public_file_)); }
 
-void MinisignKey::sign_file(const fs::path& file, SignatureAlgorithm algorithm) const {
+void MinisignKey::sign_file(const fs::path& file, SignatureAlgorithm algorithm, const std::string& trusted_comment) const {
     std::string legacy = algorithm == SignatureAlgorithm::legacy ? " -l" : "";
-    run("minisign -S" + legacy + " -s " + quoted(secret_file_) + " -m " + quoted(file));
+    std::string comment = trusted_comment.empty() ? "" : " -t '" + trusted_comment + "'";
+    run("minisign -S" + legacy + " -s " + quoted(secret_file_) + " -m " + quoted(file) + comment);
 }
 
-std::string MinisignKey::sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm) const {
+std::string MinisignKey::sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm,
+                              const std::string& trusted_comment) const {
     fakes::TempDir scratch;
     fs::path file = scratch.path() / "installer.bin";
     write_file(file, bytes);
-    sign_file(file, algorithm);
+    sign_file(file, algorithm, trusted_comment);
     return base64_of(read_file(file.string() + ".minisig"));
+}
+
+std::string release_comment(const std::string& version, const std::string& platform, std::span<const uint8_t> bytes) {
+    std::array<uint8_t, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256(digest.data(), bytes.data(), bytes.size());
+    std::string hex(digest.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    hex.pop_back();
+    return "timestamp:1797000000\tfile:package\tversion:" + version + "\tplatform:" + platform + "\tsha256:" + hex;
+}
+
+std::string MinisignKey::sign_release(std::span<const uint8_t> bytes, const std::string& version,
+                                      const std::string& platform, SignatureAlgorithm algorithm) const {
+    return sign(bytes, algorithm, release_comment(version, platform, bytes));
 }
 
 }  // namespace tavrel::testing

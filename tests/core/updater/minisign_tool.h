@@ -21,6 +21,9 @@ std::string base64_of(std::span<const uint8_t> bytes);
 // Decodes a Base64 signature file, lets `edit` change its text, encodes it again.
 std::string edit_signature_file(const std::string& signature_base64, const std::function<void(std::string&)>& edit);
 
+// The trusted comment the release script writes.
+std::string release_comment(const std::string& version, const std::string& platform, std::span<const uint8_t> bytes);
+
 // A signature whose trusted comment was changed after signing.
 std::string with_forged_trusted_comment(const std::string& signature_base64);
 
@@ -33,10 +36,18 @@ public:
     // Base64 text of the public-key file, the form the build is configured with.
     std::string public_key_base64() const;
     const std::filesystem::path& public_key_file() const { return public_file_; }
-    // Base64 text of the signature file for `bytes`.
-    std::string sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm = SignatureAlgorithm::prehashed) const;
+    // Base64 text of the signature file for `bytes`, with minisign's own
+    // trusted comment unless one is given.
+    std::string sign(std::span<const uint8_t> bytes, SignatureAlgorithm algorithm = SignatureAlgorithm::prehashed,
+                     const std::string& trusted_comment = "") const;
+    // Signs a package as the release script does: the trusted comment names
+    // `version`, `platform` and the SHA-256 of `bytes`.
+    std::string sign_release(std::span<const uint8_t> bytes, const std::string& version,
+                             const std::string& platform = "linux-x86_64",
+                             SignatureAlgorithm algorithm = SignatureAlgorithm::prehashed) const;
     // Signs a file in place, leaving `file`.minisig beside it.
-    void sign_file(const std::filesystem::path& file, SignatureAlgorithm algorithm) const;
+    void sign_file(const std::filesystem::path& file, SignatureAlgorithm algorithm,
+                   const std::string& trusted_comment = "") const;
 
 private:
     fakes::TempDir dir_;

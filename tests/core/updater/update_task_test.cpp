@@ -4,17 +4,18 @@
 #include <sstream>
 
 #include "core/updater/minisign_tool.h"
-#include "updater/update_task.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_http_client.h"
+#include "fakes/fake_install_system.h"
 #include "fakes/fake_notifier.h"
 #include "fakes/manual_clock.h"
+#include "updater/update_task.h"
 
 namespace tavrel::testing {
 namespace {
 
 constexpr const char* ENDPOINT = "https://updates.test/downloads/latest.json";
-constexpr const char* INSTALLER_URL = "https://updates.test/downloads/Tavrel_0.3.0.AppImage";
+constexpr const char* INSTALLER_URL = "https://updates.test/downloads/tavrel_0.3.0_amd64.deb";
 
 class UpdateCycle : public ::testing::Test {
 protected:
@@ -23,6 +24,12 @@ protected:
 
     void SetUp() override {
         config_ = UpdateConfig{ENDPOINT, key_->public_key_base64(), "0.2.1", "linux-x86_64"};
+        system_.temp = temp_.path();
+    }
+
+    // Signed as the release script signs version `version` for Linux.
+    std::string signed_as(const std::string& version, const std::vector<uint8_t>& bytes = {}) {
+        return key_->sign_release(bytes.empty() ? installer_ : bytes, version);
     }
 
     void offer(const std::string& version, const std::vector<uint8_t>& served, const std::string& signature) {
@@ -34,7 +41,7 @@ protected:
     }
 
     CycleOutcome cycle() {
-        UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
+        UpdateTaskContext context{config_, state_, http_, events_, notifier_, system_, errors_};
         return run_update_cycle(context);
     }
 
@@ -42,10 +49,13 @@ protected:
         EXPECT_FALSE(state_.has_pending());
         EXPECT_TRUE(events_.events.empty());
         EXPECT_TRUE(notifier_.posted.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
     }
 
     static MinisignKey* key_;
-    const std::vector<uint8_t> installer_ = bytes_of("\x7f" "ELF the new release");
+    const std::vector<uint8_t> installer_ = bytes_of("!<arch>\ndebian-binary the new release");
+    fakes::TempDir temp_;
+    fakes::FakeInstallSystem system_;
     UpdateConfig config_;
     UpdateState state_;
     fakes::FakeHttpClient http_;
@@ -56,7 +66,7 @@ protected:
 MinisignKey* UpdateCycle::key_ = nullptr;
 
 TEST_F(UpdateCycle, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
-    offer("0.3.0", installer_, key_->sign(installer_));
+    offer("0.3.0", installer_, signed_as("0.3.0"));
     EXPECT_EQ(cycle(), CycleOutcome::announced);
 
     ASSERT_EQ(http_.requests.size(), 2u);
@@ -65,7 +75,8 @@ TEST_F(UpdateCycle, NewerReleaseIsDownloadedVerifiedStoredAndAnnounced) {
     auto pending = state_.take();
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->release.version, "0.3.0");
-    EXPECT_EQ(pending->bytes, installer_);
+    EXPECT_EQ(read_file(pending->file), installer_);
+    EXPECT_EQ(pending->file.parent_path(), temp_.path());
     ASSERT_EQ(events_.events.size(), 1u);
     EXPECT_EQ(events_.events[0].first, "update-ready");
     EXPECT_EQ(events_.events[0].second, Json("0.3.0"));
@@ -80,7 +91,7 @@ TEST_F(UpdateCycle, SameOrOlderVersionIsNotOffered) {
     for (const char* version : {"0.2.1", "0.2.0", "0.1.9", "0.2.1-rc.1", "v0.2.1"}) {
         SCOPED_TRACE(version);
         http_.requests.clear();
-        offer(version, installer_, key_->sign(installer_));
+        offer(version, installer_, signed_as("0.3.0"));
         EXPECT_EQ(cycle(), CycleOutcome::up_to_date);
         ASSERT_EQ(http_.requests.size(), 1u);  // the manifest only, no download
         expect_nothing_kept();
@@ -92,25 +103,45 @@ TEST_F(UpdateCycle, BadDownloadsAreReportedAndNeverKept) {
     MinisignKey other_key;
     auto tampered = installer_;
     tampered[5] ^= 0x20;
+    const auto comment_for = [&](const std::string& version, const std::string& platform) {
+        return key_->sign(installer_, SignatureAlgorithm::prehashed, release_comment(version, platform, installer_));
+    };
     struct Case {
         const char* name;
         std::function<void()> serve;
         const char* error;
     };
     const Case cases[] = {
-        {"tampered bytes", [&] { offer("0.3.0", tampered, key_->sign(installer_)); },
+        {"tampered bytes", [&] { offer("0.3.0", tampered, signed_as("0.3.0")); },
          "The update's signature does not match its content"},
-        {"another key", [&] { offer("0.3.0", installer_, other_key.sign(installer_)); },
+        {"a signature by another key", [&] { offer("0.3.0", installer_, other_key.sign_release(installer_, "0.3.0")); },
          "The update was signed with a different key than the one this build trusts"},
+        {"signed as an older version", [&] { offer("0.3.0", installer_, signed_as("0.2.0")); },
+         "The update's signed version 0.2.0 is not newer than 0.2.1"},
+        {"signed as the running version", [&] { offer("0.3.0", installer_, signed_as("0.2.1")); },
+         "The update's signed version 0.2.1 is not newer than 0.2.1"},
+        {"manifest edited after signing", [&] { offer("0.4.0", installer_, signed_as("0.3.0")); },
+         "The release manifest announces 0.4.0 but the update is signed as 0.3.0"},
+        {"signed for another platform", [&] { offer("0.3.0", installer_, comment_for("0.3.0", "windows-x86_64")); },
+         "The update is signed for windows-x86_64, not for linux-x86_64"},
+        {"signed for another file",
+         [&] {
+             auto other = bytes_of("!<arch>\nanother package");
+             offer("0.3.0", installer_,
+                   key_->sign(installer_, SignatureAlgorithm::prehashed, release_comment("0.3.0", "linux-x86_64", other)));
+         },
+         "The update's signed digest does not match its content"},
+        {"signed without claims", [&] { offer("0.3.0", installer_, key_->sign(installer_)); },
+         "The update's signature does not name its version, platform and digest"},
         {"missing installer",
          [&] {
-             offer("0.3.0", installer_, key_->sign(installer_));
+             offer("0.3.0", installer_, signed_as("0.3.0"));
              http_.routes.erase(INSTALLER_URL);
          },
          "Download request failed with status: 404"},
         {"server error",
          [&] {
-             offer("0.3.0", installer_, key_->sign(installer_));
+             offer("0.3.0", installer_, signed_as("0.3.0"));
              http_.serve(INSTALLER_URL, {}, 503);
          },
          "Download request failed with status: 503"},
@@ -155,7 +186,7 @@ TEST_F(UpdateCycle, ManifestProblemsAreReported) {
 }
 
 TEST_F(UpdateCycle, InstallerOverPlainHttpIsRefused) {
-    Json manifest = {{"version", "0.3.0"}, {"url", "http://mirror.test/x.AppImage"}, {"signature", key_->sign(installer_)}};
+    Json manifest = {{"version", "0.3.0"}, {"url", "http://mirror.test/x.AppImage"}, {"signature", signed_as("0.3.0")}};
     http_.serve(ENDPOINT, bytes_of(manifest.dump()));
     http_.serve("http://mirror.test/x.AppImage", installer_);
     EXPECT_EQ(cycle(), CycleOutcome::failed);
@@ -164,10 +195,10 @@ TEST_F(UpdateCycle, InstallerOverPlainHttpIsRefused) {
 }
 
 TEST_F(UpdateCycle, PendingUpdateBlocksFurtherChecks) {
-    offer("0.3.0", installer_, key_->sign(installer_));
+    offer("0.3.0", installer_, signed_as("0.3.0"));
     ASSERT_EQ(cycle(), CycleOutcome::announced);
     http_.requests.clear();
-    offer("0.4.0", installer_, key_->sign(installer_));
+    offer("0.4.0", installer_, signed_as("0.4.0"));
 
     EXPECT_EQ(cycle(), CycleOutcome::still_pending);
     EXPECT_EQ(cycle(), CycleOutcome::still_pending);
@@ -175,16 +206,16 @@ TEST_F(UpdateCycle, PendingUpdateBlocksFurtherChecks) {
     EXPECT_EQ(state_.pending_version(), "0.3.0");
     EXPECT_EQ(events_.events.size(), 1u);
 
-    state_.take();  // a failed install empties the slot
+    system_.remove_file(state_.take()->file);  // a failed install empties the slot
     EXPECT_EQ(cycle(), CycleOutcome::announced);
     EXPECT_EQ(state_.pending_version(), "0.4.0");
 }
 
 TEST_F(UpdateCycle, LoopWaitsFifteenSecondsThenSixHours) {
-    offer("0.3.0", installer_, key_->sign(installer_));
+    offer("0.3.0", installer_, signed_as("0.3.0"));
     fakes::ManualClock clock;
     int rounds = 0;
-    UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
+    UpdateTaskContext context{config_, state_, http_, events_, notifier_, system_, errors_};
     run_update_loop(context, clock, [&] { return rounds++ < 3; });
 
     using std::chrono::milliseconds;
@@ -196,7 +227,7 @@ TEST_F(UpdateCycle, LoopWaitsFifteenSecondsThenSixHours) {
 
 TEST_F(UpdateCycle, LoopStoppedDuringTheFirstWaitChecksNothing) {
     fakes::ManualClock clock;
-    UpdateTaskContext context{config_, state_, http_, events_, notifier_, errors_};
+    UpdateTaskContext context{config_, state_, http_, events_, notifier_, system_, errors_};
     run_update_loop(context, clock, [] { return false; });
     EXPECT_EQ(clock.sleeps.size(), 1u);
     EXPECT_TRUE(http_.requests.empty());
