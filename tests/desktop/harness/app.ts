@@ -82,6 +82,8 @@ export interface RunningApp {
   readonly user: UserDirs;
   readonly process: Started;
   readonly browser: Browser;
+  /** The DevTools port the app was started with (a restarted app inherits it). */
+  readonly debugPort: number;
   /** Milliseconds from spawning the process to the main page's load event. */
   readonly startToFirstPageMs: number;
   /** The environment the app runs with (for a second start). */
@@ -140,11 +142,10 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
       const response = await fetch(`http://127.0.0.1:${debugPort}/json/version`);
       return response.ok ? true : undefined;
     });
-    proxy = await startCdpProxy(debugPort);
-    browser = await chromium.connectOverCDP(proxy.endpoint);
-    const connected = browser;
-    const pageAt = (path: string) =>
-      waitFor(`the page ${path}`, async () => findPage(connected, `${APP_ORIGIN}/${path}`));
+    const pages = await attachToPages(debugPort);
+    proxy = pages.proxy;
+    browser = pages.browser;
+    const pageAt = pages.pageAt;
     const main = await pageAt('app/');
     const loadedAt = await main.evaluate(async () => {
       if (document.readyState !== 'complete') await new Promise((done) => addEventListener('load', done, { once: true }));
@@ -156,6 +157,7 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
       user,
       process: app,
       browser,
+      debugPort,
       env,
       startToFirstPageMs: Math.round(loadedAt - spawnedAt),
       mainPage: () => pageAt('app/'),
@@ -172,6 +174,33 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
     const output = app?.output() ?? '';
     await cleanUp(false);
     throw new Error(`${String(error)}\n--- tavrel output ---\n${output}`);
+  }
+}
+
+/** The app's pages behind a DevTools port, through the harness's CDP proxy. */
+export interface AttachedPages {
+  readonly proxy: CdpProxy;
+  readonly browser: Browser;
+  pageAt(path: string): Promise<Page>;
+  close(): Promise<void>;
+}
+
+export async function attachToPages(debugPort: number): Promise<AttachedPages> {
+  const proxy = await startCdpProxy(debugPort);
+  try {
+    const browser = await chromium.connectOverCDP(proxy.endpoint);
+    return {
+      proxy,
+      browser,
+      pageAt: (path) => waitFor(`the page ${path}`, async () => findPage(browser, `${APP_ORIGIN}/${path}`)),
+      async close() {
+        await browser.close().catch(() => undefined);
+        await proxy.close();
+      },
+    };
+  } catch (error) {
+    await proxy.close();
+    throw error;
   }
 }
 

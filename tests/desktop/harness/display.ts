@@ -67,7 +67,8 @@ async function startWindowManager(env: NodeJS.ProcessEnv): Promise<Started> {
   throw new Error('unreachable');
 }
 
-async function startXvfb(): Promise<{ server: Started; display: string }> {
+/** A bare X server on a free display number, for programs that need no window manager. */
+export async function startXvfb(): Promise<{ server: Started; display: string }> {
   const screen = `${SCREEN.width}x${SCREEN.height}x24`;
   const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
