@@ -1,5 +1,7 @@
 #pragma once
-// Installs through Qt's file, process and environment facilities.
+// Installs through Qt's file, process and environment facilities; the parts
+// that differ by platform are in install_system_linux.cpp and
+// install_system_win.cpp, one of which CMake builds.
 #include <mutex>
 #include <optional>
 
@@ -33,6 +35,7 @@ public:
 private:
     // Noted at start: once a package has replaced it, the running file is gone.
     std::filesystem::path executable_;
+    // Found once where finding out asks the package database.
     std::once_flag kind_found_;
     InstallKind kind_ = InstallKind::unmanaged;
 };
