@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, waitFor } from './harness/processes';
+import { openFirstNoteAgain, writeFirstNote } from './harness/workspace';
 import { describeWindow, netWmState, windowTitled, type X11Window } from './harness/x11';
 
 // The main window's own title bar on the real app: its three buttons drive the
@@ -145,17 +146,8 @@ describe('the notes workspace in the desktop app', () => {
   it('keeps a new game, folder and note with its text across a reload and a restart', async () => {
     app = await startApp();
     let main = await app.mainPage();
-    await main.getByRole('button', { name: 'Add a game' }).click();
-    const dialog = main.getByRole('dialog');
-    await dialog.getByLabel('Search games').fill('Valorant');
-    await dialog.getByRole('button').filter({ hasText: 'Valorant' }).first().click();
-    await main.getByRole('button', { name: 'New folder' }).click();
-    await main.getByLabel('Folder name').fill('Raid prep');
-    await main.getByRole('button', { name: 'Create' }).click();
-    await main.getByRole('button', { name: 'New note' }).first().click();
-    await main.locator('.tavrel-prose').click();
-    await main.keyboard.type('Smoke CT, flash short');
-    await main.locator('.ws-note-line', { hasText: 'Smoke CT, flash short' }).waitFor();
+    const note = { game: 'Valorant', folder: 'Raid prep', text: 'Smoke CT, flash short' };
+    await writeFirstNote(main, note);
 
     await main.reload();
     await main.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
@@ -165,9 +157,6 @@ describe('the notes workspace in the desktop app', () => {
     app = await startApp({ user });
     main = await app.mainPage();
     // A new start opens "/app/" and comes back to the last game.
-    await main.getByRole('heading', { name: 'Valorant' }).waitFor();
-    await main.getByRole('button', { name: 'Raid prep', exact: true }).click();
-    await main.locator('.ws-note-row', { hasText: 'Smoke CT, flash short' }).click();
-    await main.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
+    await openFirstNoteAgain(main, note);
   });
 });

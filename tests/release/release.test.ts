@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core-140';
 import { attachToPages, invokeValue, makeUserDirs, startApp, type HostInternals, type RunningApp, type UserDirs } from '../desktop/harness/app';
 import { startDesktop, startXvfb, type Desktop } from '../desktop/harness/display';
 import { waitFor, type Started } from '../desktop/harness/processes';
+import { openFirstNoteAgain, writeFirstNote } from '../desktop/harness/workspace';
 import {
   aptInstall,
   buildStandIn,
@@ -37,6 +38,7 @@ const DEBIAN_VERSION_B = '1.5.0~rc.1';
 const INSTALLED_BINARY = '/usr/bin/tavrel';
 const DESKTOP_ENTRY = `/usr/share/applications/${APP_ID}.desktop`;
 const UNINSTALL_KEY = `Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${APP_ID}`;
+const PLAYERS_NOTE = { game: 'Valorant', folder: 'Raid prep', text: 'Smoke CT, flash short' };
 
 let work: string;
 let host: Awaited<ReturnType<typeof startDownloadHost>>;
@@ -200,17 +202,7 @@ describe.skipIf(!mayInstallPackages())('the installed Debian package on this mac
     const ready = heardUpdateReady(main);
 
     // The player's notes, made the way a player makes them.
-    await main.getByRole('button', { name: 'Add a game' }).first().click();
-    const dialog = main.getByRole('dialog');
-    await dialog.getByLabel('Search games').fill('Valorant');
-    await dialog.getByRole('button').filter({ hasText: 'Valorant' }).first().click();
-    await main.getByRole('button', { name: 'New folder' }).click();
-    await main.getByLabel('Folder name').fill('Raid prep');
-    await main.getByRole('button', { name: 'Create' }).click();
-    await main.getByRole('button', { name: 'New note' }).first().click();
-    await main.locator('.tavrel-prose').click();
-    await main.keyboard.type('Smoke CT, flash short');
-    await main.locator('.ws-note-line', { hasText: 'Smoke CT, flash short' }).waitFor();
+    await writeFirstNote(main, PLAYERS_NOTE);
 
     const version = await waitFor('"update-ready"', async () => ready.version(), 60_000);
     expect(version).toBe(VERSION_B);
@@ -244,10 +236,7 @@ describe.skipIf(!mayInstallPackages())('the installed Debian package on this mac
     const b = await attachToPages(running.debugPort);
     try {
       const mainB = await b.pageAt('app/');
-      await mainB.getByRole('heading', { name: 'Valorant' }).waitFor();
-      await mainB.getByRole('button', { name: 'Raid prep', exact: true }).click();
-      await mainB.locator('.ws-note-row', { hasText: 'Smoke CT, flash short' }).click();
-      await mainB.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
+      await openFirstNoteAgain(mainB, PLAYERS_NOTE);
       expect(await invokeValue(mainB, 'update_pending')).toBeNull();
     } finally {
       await b.close();

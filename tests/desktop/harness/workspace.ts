@@ -20,3 +20,33 @@ export async function addGameThroughDialog(main: Page, query: string, choice: st
 export function addCustomGame(main: Page, name: string): Promise<string> {
   return addGameThroughDialog(main, name, new RegExp(`^Add “${name}”`), name);
 }
+
+/** What a new player writes first: a catalogue game, a folder in it and a note in that. */
+export interface FirstNote {
+  game: string;
+  folder: string;
+  text: string;
+}
+
+/** Writes the first note the way a player does, in an empty workspace. */
+export async function writeFirstNote(main: Page, note: FirstNote): Promise<void> {
+  await main.getByRole('button', { name: 'Add a game' }).first().click();
+  const dialog = main.getByRole('dialog');
+  await dialog.getByLabel('Search games').fill(note.game);
+  await dialog.getByRole('button').filter({ hasText: note.game }).first().click();
+  await main.getByRole('button', { name: 'New folder' }).click();
+  await main.getByLabel('Folder name').fill(note.folder);
+  await main.getByRole('button', { name: 'Create' }).click();
+  await main.getByRole('button', { name: 'New note' }).first().click();
+  await main.locator('.tavrel-prose').click();
+  await main.keyboard.type(note.text);
+  await main.locator('.ws-note-line', { hasText: note.text }).waitFor();
+}
+
+/** Finds that note again after a new start (which comes back to the last game) and opens it. */
+export async function openFirstNoteAgain(main: Page, note: FirstNote): Promise<void> {
+  await main.getByRole('heading', { name: note.game }).waitFor();
+  await main.getByRole('button', { name: note.folder, exact: true }).click();
+  await main.locator('.ws-note-row', { hasText: note.text }).click();
+  await main.locator('.tavrel-prose', { hasText: note.text }).waitFor();
+}
