@@ -17,6 +17,7 @@ files=(
   src/shell/app/desktop_notifier.cpp
   src/shell/app/single_instance.cpp
   src/shell/update/qt_install_system.cpp
+  src/shell/update/install_system_win.cpp
 )
 for file in "${files[@]}"; do
   # Qt's headers declare their exports for a DLL build, which mingw notes as
