@@ -1,7 +1,8 @@
 import { notifyLocalChange } from './changeSignal';
+import { withChanged } from './changedFields';
 import { colorFor } from './colors';
 import { newId } from './ids';
-import { isLive, nextPosition, trimAndCut } from './listOrder';
+import { isLive, nextPosition, softDeletion, trimAndCut } from './listOrder';
 import type { LocalCache } from './localCache';
 import type { GameRecord } from './records';
 
@@ -35,7 +36,9 @@ export async function addGame(cache: LocalCache, pick: GamePick, catalogIds?: Ca
     const match = games.find((game) => isLive(game) && matchesPick(game, slug, name));
     if (match && match.viaShare === 0) return match;
     if (match) {
-      const adopted: GameRecord = { ...match, viaShare: 0, dirty: 1, updatedAt: now };
+      // The cloud may hold no row of the user's own for it yet: the position goes too.
+      const changed = withChanged(match.changed, ['viaShare', 'sortOrder']);
+      const adopted: GameRecord = { ...match, viaShare: 0, dirty: 1, updatedAt: now, changed };
       await cache.games.put(adopted);
       return adopted;
     }
@@ -52,6 +55,7 @@ export async function addGame(cache: LocalCache, pick: GamePick, catalogIds?: Ca
       dirty: 1,
       synced: 0,
       viaShare: 0,
+      changed: [],
     };
     await cache.games.add(created);
     return created;
@@ -67,23 +71,20 @@ export async function addGame(cache: LocalCache, pick: GamePick, catalogIds?: Ca
  */
 export async function removeGame(cache: LocalCache, gameId: string): Promise<void> {
   const now = Date.now();
-  const deletion = { deletedAt: now, updatedAt: now, dirty: 1 as const };
   await cache.transaction('rw', cache.games, cache.folders, cache.notes, async () => {
     const folders = (await cache.folders.where('gameId').equals(gameId).toArray()).filter(isLive);
     const ownFolders = folders.filter((folder) => folder.role === 'admin');
     for (const folder of ownFolders) {
-      await cache.notes
-        .where('folderId')
-        .equals(folder.id)
-        .filter(isLive)
-        .modify(deletion);
-      await cache.folders.update(folder.id, deletion);
+      await cache.notes.where('folderId').equals(folder.id).filter(isLive).modify(softDeletion(now));
+      await cache.folders.update(folder.id, softDeletion(now));
     }
     const sharedRemain = folders.length > ownFolders.length;
     if (sharedRemain) {
-      await cache.games.update(gameId, { viaShare: 1, dirty: 1, updatedAt: now });
+      await cache.games.update(gameId, (game) => {
+        Object.assign(game, { viaShare: 1, dirty: 1, updatedAt: now, changed: withChanged(game.changed, ['viaShare']) });
+      });
     } else {
-      await cache.games.where('id').equals(gameId).filter(isLive).modify(deletion);
+      await cache.games.where('id').equals(gameId).filter(isLive).modify(softDeletion(now));
     }
   });
   notifyLocalChange();

@@ -29,7 +29,7 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
         gameIds.set(guest.id, match.id);
         continue;
       }
-      const copied: GameRecord = { ...guest, dirty: 1, synced: 0, viaShare: 0 };
+      const copied: GameRecord = { ...guest, dirty: 1, synced: 0, viaShare: 0, changed: [] };
       await userCache.games.put(copied);
       userGames.push(copied);
       gameIds.set(guest.id, guest.id);
@@ -38,7 +38,7 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
     for (const folder of guestFolders.filter(isLive)) {
       const gameId = gameIds.get(folder.gameId);
       if (!gameId) continue;
-      await userCache.folders.put({ ...folder, gameId, role: 'admin', ownerId: userId, dirty: 1, synced: 0 });
+      await userCache.folders.put({ ...folder, gameId, role: 'admin', ownerId: userId, dirty: 1, synced: 0, changed: [] });
       copiedFolders.add(folder.id);
     }
     const copiedNotes: string[] = [];
@@ -47,7 +47,7 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
       // (its game is gone) would point at no folder of the account, and its
       // upload would be refused.
       if (!copiedFolders.has(note.folderId)) continue;
-      await userCache.notes.put({ ...note, dirty: 1, synced: 0 });
+      await userCache.notes.put({ ...note, dirty: 1, synced: 0, changed: [] });
       copiedNotes.push(note.id);
     }
     return copiedNotes;

@@ -1,3 +1,5 @@
+import { withChanged } from './changedFields';
+
 interface Positioned {
   sortOrder: number;
   createdAt: number;
@@ -6,6 +8,19 @@ interface Positioned {
 
 export function isLive(row: { deletedAt: number | null }): boolean {
   return row.deletedAt === null || row.deletedAt === undefined;
+}
+
+/**
+ * A modify callback that soft-deletes a row now and marks it for upload, the
+ * deletion among its changed fields.
+ */
+export function softDeletion(now: number) {
+  return (row: { deletedAt: number | null; updatedAt: number; dirty: 0 | 1; changed?: readonly string[] }): void => {
+    row.deletedAt = now;
+    row.updatedAt = now;
+    row.dirty = 1;
+    row.changed = withChanged(row.changed, ['deletedAt']);
+  };
 }
 
 /** List order: position ascending, then creation time. */

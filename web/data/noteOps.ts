@@ -1,6 +1,7 @@
 import { notifyLocalChange } from './changeSignal';
 import { newId } from './ids';
-import { cut, nextPosition } from './listOrder';
+import { withChanged } from './changedFields';
+import { cut, nextPosition, softDeletion } from './listOrder';
 import type { LocalCache } from './localCache';
 import type { NotePatch, NoteRecord } from './records';
 
@@ -22,6 +23,7 @@ function newNoteRecord(id: string, folderId: string, title: string, body: string
     version: 1,
     dirty: 1,
     synced: 0,
+    changed: [],
   };
 }
 
@@ -76,11 +78,14 @@ export async function updateNote(cache: LocalCache, noteId: string, patch: NoteP
 async function writeNotePatch(cache: LocalCache, note: NoteRecord, patch: NotePatch): Promise<void> {
   const changes: Partial<NoteRecord> = { ...patch };
   if (patch.title !== undefined) changes.title = cut(patch.title, NOTE_TITLE_MAX);
-  await cache.notes.update(note.id, {
-    ...changes,
-    updatedAt: Date.now(),
-    version: note.version + 1,
-    dirty: 1,
+  const fields = Object.keys(patch) as (keyof NotePatch)[];
+  await cache.notes.update(note.id, (row) => {
+    Object.assign(row, changes, {
+      updatedAt: Date.now(),
+      version: row.version + 1,
+      dirty: 1,
+      changed: withChanged(row.changed, fields),
+    });
   });
   notifyLocalChange();
 }
@@ -93,8 +98,7 @@ export async function setNoteBody(cache: LocalCache, noteId: string, text: strin
 }
 
 export async function deleteNote(cache: LocalCache, noteId: string): Promise<void> {
-  const now = Date.now();
-  await cache.notes.update(noteId, { deletedAt: now, updatedAt: now, dirty: 1 });
+  await cache.notes.update(noteId, softDeletion(Date.now()));
   notifyLocalChange();
 }
 

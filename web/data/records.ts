@@ -1,6 +1,19 @@
 /** A flag that is indexed or counted: stored as a number so IndexedDB can index it. */
 export type Flag = 0 | 1;
 
+/** The fields of each record that the user changes and the cloud stores. */
+export type GameField = 'sortOrder' | 'deletedAt' | 'viaShare';
+export type FolderField = 'name' | 'icon' | 'color' | 'sortOrder' | 'deletedAt';
+export type NoteField = 'title' | 'icon' | 'body' | 'sortOrder' | 'deletedAt';
+
+/**
+ * The fields changed on this device since the row was last uploaded, so that
+ * an upload writes only those over the cloud's row and leaves what others
+ * changed alone. Absent on rows stored before it was kept: every field counts
+ * as changed then.
+ */
+export type ChangedFields<F extends string> = readonly F[];
+
 export interface GameRecord {
   id: string;
   /** Catalogue slug; null for a custom game. */
@@ -21,6 +34,7 @@ export interface GameRecord {
   synced: Flag;
   /** 1 when listed only because a folder shared with the user belongs to it. */
   viaShare: Flag;
+  changed?: ChangedFields<GameField>;
 }
 
 export type FolderRole = 'admin' | 'editor' | 'viewer';
@@ -45,6 +59,7 @@ export interface FolderRecord {
   ownerId: string | null;
   dirty: Flag;
   synced: Flag;
+  changed?: ChangedFields<FolderField>;
 }
 
 export interface NoteRecord {
@@ -62,6 +77,7 @@ export interface NoteRecord {
   version: number;
   dirty: Flag;
   synced: Flag;
+  changed?: ChangedFields<NoteField>;
 }
 
 /** One queued document update of a note, uploaded in `seq` order. */

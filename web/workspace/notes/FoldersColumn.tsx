@@ -1,9 +1,9 @@
 import { useState, type FormEvent, type KeyboardEvent } from 'react';
-import { createFolder, DEFAULT_FOLDER_NAME, FOLDER_NAME_MAX } from '../../data/folderOps';
+import { createFolder, DEFAULT_FOLDER_NAME, FOLDER_NAME_MAX, isSharedWithMe } from '../../data/folderOps';
 import { currentUserId, type LocalCache } from '../../data/localCache';
 import type { FolderRecord, GameRecord } from '../../data/records';
 import { EmptyState } from './EmptyState';
-import { folderIcon, isSharedWithMe } from './folderIcons';
+import { folderIcon } from './folderIcons';
 import { Icon } from './icons';
 import { GameBadge } from '../library/GameBadge';
 import { GameOptionsMenu } from '../library/GameOptionsMenu';

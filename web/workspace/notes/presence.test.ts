@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isSharedWithMe } from './folderIcons';
+import { isSharedWithMe } from '../../data/folderOps';
 import { peerInitial, presenceView } from './presence';
 
 const peers = (names: string[]) => names.map((name, i) => ({ key: `k${i}`, name, color: '#fff' }));
