@@ -3,15 +3,24 @@ import { freshCache } from './testCache';
 import { migrateNoteDoc } from './migrateNoteDoc';
 import { NoteDoc } from './noteDoc';
 import { noteDocName, type LocalCache } from './localCache';
-import { setSyncEngine, type SyncEngineHandle } from './syncEngineSlot';
+import { INITIAL_SNAPSHOT, setSyncEngine, type SyncEngineHandle } from './syncEngineSlot';
 import { countStoredUpdates, paragraphText, writeParagraph } from './noteDocTesting';
 
 class RecordingEngine implements SyncEngineHandle {
+  readonly userId = 'u1';
+  readonly catalogIds = {};
   readonly requests: (number | undefined)[] = [];
   start() {}
   stop() {}
   request(delayMs?: number) {
     this.requests.push(delayMs);
+  }
+  async syncNow() {}
+  getSnapshot() {
+    return INITIAL_SNAPSHOT;
+  }
+  subscribe() {
+    return () => {};
   }
 }
 

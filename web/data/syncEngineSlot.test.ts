@@ -1,8 +1,19 @@
 import { describe, expect, it } from 'vitest';
-import { currentSyncEngine, setSyncEngine, subscribeSyncEngine, type SyncEngineHandle } from './syncEngineSlot';
+import {
+  currentSyncEngine, INITIAL_SNAPSHOT, setSyncEngine, subscribeSyncEngine, type SyncEngineHandle,
+} from './syncEngineSlot';
 
 function engine(log: string[], name: string): SyncEngineHandle {
-  return { start: () => log.push(`start ${name}`), stop: () => log.push(`stop ${name}`), request: () => {} };
+  return {
+    userId: name,
+    catalogIds: {},
+    start: () => log.push(`start ${name}`),
+    stop: () => log.push(`stop ${name}`),
+    request: () => {},
+    syncNow: async () => {},
+    getSnapshot: () => INITIAL_SNAPSHOT,
+    subscribe: () => () => {},
+  };
 }
 
 describe('the sync engine slot', () => {

@@ -1,26 +1,21 @@
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useSyncExternalStore } from 'react';
 import { useAuth } from '../../data/auth';
-import { currentSyncEngine, subscribeSyncEngine, type SyncEngineHandle } from '../../data/syncEngineSlot';
+import {
+  currentSyncEngine, INITIAL_SNAPSHOT, subscribeSyncEngine, type SyncEngineHandle, type SyncSnapshot,
+} from '../../data/syncEngineSlot';
 import { AccountMenu } from '../account/AccountMenu';
 import { Icon, type IconName } from './icons';
-import { syncLine, type SyncState, type SyncTone } from './syncLine';
+import { syncLine, type SyncTone } from './syncLine';
 import { useNow } from './useNow';
 
-/** Engines that publish their state; the footer reads it when offered. */
-interface ObservableEngine extends SyncEngineHandle {
-  snapshot?: () => SyncState;
-  subscribe?: (listener: () => void) => () => void;
-}
+const noEngine = () => () => {};
 
-const IDLE: SyncState = { status: 'idle', pending: 0, lastRunAt: null, error: null };
-
-function useSyncState(engine: ObservableEngine | null): SyncState | null {
-  const [state, setState] = useState<SyncState | null>(() => engine?.snapshot?.() ?? null);
-  useEffect(() => {
-    setState(engine?.snapshot?.() ?? null);
-    return engine?.subscribe?.(() => setState(engine.snapshot?.() ?? null));
-  }, [engine]);
-  return state;
+/** The engine's snapshot, following every change; the initial one while there is no engine. */
+function useSyncSnapshot(engine: SyncEngineHandle | null): SyncSnapshot {
+  return useSyncExternalStore(
+    engine ? (listener) => engine.subscribe(listener) : noEngine,
+    () => engine?.getSnapshot() ?? INITIAL_SNAPSHOT,
+  );
 }
 
 const TONE_ICONS: Partial<Record<SyncTone, IconName>> = {
@@ -33,11 +28,11 @@ const TONE_ICONS: Partial<Record<SyncTone, IconName>> = {
 /** The foot of the folders column: the account panel with the sync status line. */
 export function SyncFooter() {
   const auth = useAuth();
-  const engine = useSyncExternalStore(subscribeSyncEngine, currentSyncEngine) as ObservableEngine | null;
-  const engineState = useSyncState(engine);
+  const engine = useSyncExternalStore(subscribeSyncEngine, currentSyncEngine);
+  const snapshot = useSyncSnapshot(engine);
   const now = useNow();
   const signedIn = auth.status === 'signed-in';
-  const line = syncLine(signedIn ? (engineState ?? IDLE) : null, now);
+  const line = syncLine(signedIn ? snapshot : null, now);
   const icon = TONE_ICONS[line.tone];
 
   return (

@@ -1,8 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { syncLine, type SyncState } from './syncLine';
+import type { SyncSnapshot as SyncState } from '../../data/syncEngineSlot';
+import { syncLine } from './syncLine';
 
 const now = Date.UTC(2026, 11, 14, 12, 0, 0);
-const state = (over: Partial<SyncState>): SyncState => ({ status: 'idle', pending: 0, lastRunAt: null, error: null, ...over });
+const state = (over: Partial<SyncState>): SyncState => ({ status: 'idle', pending: 0, lastSyncedAt: null, error: null, ...over });
 
 describe('syncLine', () => {
   it.each<[string, SyncState | null, string, string | null]>([
@@ -21,7 +22,7 @@ describe('syncLine', () => {
     ['one pending change', state({ pending: 1 }), '1 change pending', 'Waiting to sync. Click to sync now.'],
     ['two pending changes', state({ pending: 2 }), '2 changes pending', 'Waiting to sync. Click to sync now.'],
     ['synced before any run', state({}), 'Synced', 'Connected to your account'],
-    ['synced after a run', state({ lastRunAt: now - 120_000 }), 'Synced', 'All changes saved · 2m ago. Click to sync now.'],
+    ['synced after a run', state({ lastSyncedAt: now - 120_000 }), 'Synced', 'All changes saved · 2m ago. Click to sync now.'],
   ])('%s', (_case, input, text, tooltip) => {
     const line = syncLine(input, now);
     expect([line.text, line.tooltip]).toEqual([text, tooltip]);

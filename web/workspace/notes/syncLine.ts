@@ -1,14 +1,5 @@
+import type { SyncSnapshot } from '../../data/syncEngineSlot';
 import { relativeTime } from '../frame/relativeTime';
-
-/** What the footer needs of the sync engine's state. */
-export interface SyncState {
-  status: 'idle' | 'syncing' | 'offline' | 'error';
-  /** Local changes waiting for upload. */
-  pending: number;
-  /** End of the last completed run, or null before any. */
-  lastRunAt: number | null;
-  error: string | null;
-}
 
 export type SyncTone = 'plain' | 'busy' | 'offline' | 'error' | 'pending' | 'synced';
 
@@ -23,7 +14,7 @@ export function changeCount(count: number): string {
 }
 
 /** The footer's status line; the first matching state wins. */
-export function syncLine(state: SyncState | null, now: number = Date.now()): SyncLine {
+export function syncLine(state: SyncSnapshot | null, now: number = Date.now()): SyncLine {
   if (!state) return { tone: 'plain', text: 'Saved on this device only', tooltip: null };
   if (state.status === 'syncing') {
     return { tone: 'busy', text: 'Syncing…', tooltip: 'Saving your changes to your account…' };
@@ -43,8 +34,8 @@ export function syncLine(state: SyncState | null, now: number = Date.now()): Syn
     return { tone: 'pending', text: `${changeCount(state.pending)} pending`, tooltip: 'Waiting to sync. Click to sync now.' };
   }
   const tooltip =
-    state.lastRunAt === null
+    state.lastSyncedAt === null
       ? 'Connected to your account'
-      : `All changes saved · ${relativeTime(state.lastRunAt, now)}. Click to sync now.`;
+      : `All changes saved · ${relativeTime(state.lastSyncedAt, now)}. Click to sync now.`;
   return { tone: 'synced', text: 'Synced', tooltip };
 }
