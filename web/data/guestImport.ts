@@ -1,6 +1,7 @@
 import { notifyLocalChange } from './changeSignal';
 import { isLive } from './listOrder';
 import { currentUserId, type LocalCache } from './localCache';
+import { deleteNoteDocStores } from './noteDocStores';
 import type { GameRecord } from './records';
 
 function sameGame(user: GameRecord, guest: GameRecord): boolean {
@@ -61,4 +62,11 @@ export async function clearLocalData(cache: LocalCache): Promise<void> {
   await cache.transaction('rw', [cache.games, cache.folders, cache.notes, cache.pendingY], async () => {
     await Promise.all([cache.games.clear(), cache.folders.clear(), cache.notes.clear(), cache.pendingY.clear()]);
   });
+}
+
+/** Deletes everything the guest keeps in this browser: the cache's rows and every note's document. */
+export async function wipeGuestData(guestCache: LocalCache): Promise<void> {
+  const noteIds = (await guestCache.notes.toCollection().primaryKeys()) as string[];
+  await clearLocalData(guestCache);
+  await deleteNoteDocStores(guestCache, noteIds);
 }

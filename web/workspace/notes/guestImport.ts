@@ -1,5 +1,5 @@
 import { hasGames } from '../../data/gameOps';
-import { clearLocalData, importGuestData } from '../../data/guestImport';
+import { importGuestData, wipeGuestData } from '../../data/guestImport';
 import { GUEST_CACHE_NAME, type LocalCache } from '../../data/localCache';
 import { migrateNoteDoc } from '../../data/migrateNoteDoc';
 
@@ -13,11 +13,14 @@ export async function shouldOfferGuestImport(userCache: LocalCache, guestCache: 
   return hasGames(guestCache);
 }
 
-/** Moves the guest's games, folders, notes and note documents into the user's cache, then empties the guest cache. */
+/**
+ * Moves the guest's games, folders, notes and note documents into the user's
+ * cache, then empties the guest cache and deletes the guest's note documents.
+ */
 export async function moveGuestNotes(guestCache: LocalCache, userCache: LocalCache): Promise<void> {
   const noteIds = await importGuestData(guestCache, userCache);
   for (const noteId of noteIds) await migrateNoteDoc(guestCache, userCache, noteId);
-  await clearLocalData(guestCache);
+  await wipeGuestData(guestCache);
 }
 
 export async function markGuestImportHandled(userCache: LocalCache, now: number = Date.now()): Promise<void> {

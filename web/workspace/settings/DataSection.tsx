@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { clearLocalData } from '../../data/guestImport';
+import { wipeGuestData } from '../../data/guestImport';
 import { useCounts } from '../../data/hooks';
 import type { LocalCache } from '../../data/localCache';
 import { DatabaseIcon } from './icons';
@@ -19,7 +19,7 @@ export function DataSection({ db, signedIn }: { db: LocalCache | null; signedIn:
   const counts = useCounts(db);
   const [confirming, setConfirming] = useState(false);
   const wipe = async () => {
-    if (db) await clearLocalData(db);
+    if (db) await wipeGuestData(db);
     setConfirming(false);
   };
   return (
