@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'reac
 import { useAuth } from '../data/auth';
 import { cloudClient } from '../data/cloudClient';
 import { colorFor } from '../data/colors';
+import { LAST_GAME_KEY } from '../data/gameKeyMoves';
 import { accountsConfigured } from '../data/config';
 import { hostBridge, type Pin } from '../data/host';
 import { useFolders, useGames, useNote, useNotes } from '../data/hooks';
@@ -19,7 +20,6 @@ import { SearchDialog } from '../workspace/search/SearchDialog';
 import { useSearchShortcut } from '../workspace/search/searchIndexSlot';
 import { useHostSettings, useOverlayStatus } from '../data/hostHooks';
 
-export const LAST_GAME_KEY = 'tavrel.lastGame';
 export const DEFAULT_OPACITY = 0.92;
 const DEFAULT_LOCK_HOTKEY = 'Alt+L';
 const DEFAULT_TOGGLE_HOTKEY = 'Alt+N';

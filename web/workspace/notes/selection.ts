@@ -10,8 +10,6 @@ export type View = 'folders' | 'notes' | 'note';
 
 export const NO_SELECTION: Selection = { g: null, f: null, n: null };
 
-export const LAST_GAME_KEY = 'tavrel.lastGame';
-
 export function readSelection(search: string): Selection {
   const params = new URLSearchParams(search);
   return { g: params.get('g') || null, f: params.get('f') || null, n: params.get('n') || null };
