@@ -123,12 +123,23 @@ describe('CloudAccountSession', () => {
     expect(views.map((view) => view.profile?.displayName)).toEqual(['nova', 'Nova', 'Nova']);
   });
 
-  it('signs out through the client and runs no sync engine yet', async () => {
+  it('signs out through the client', async () => {
     const client = new FakeAccountClient();
     const accounts = new CloudAccountSession(client);
     await accounts.signOut();
     expect(client.signedOut).toBe(1);
-    expect(accounts.syncEngineFor({} as never, 'u1')).toBeNull();
+  });
+
+  it('hands a signed-in cache to its engine factory, and runs none without one', () => {
+    const made: [unknown, string][] = [];
+    const accounts = new CloudAccountSession(new FakeAccountClient(), (db, userId) => {
+      made.push([db, userId]);
+      return null;
+    });
+    const db = {} as never;
+    expect(accounts.syncEngineFor(db, 'u1')).toBeNull();
+    expect(made).toEqual([[db, 'u1']]);
+    expect(new CloudAccountSession(new FakeAccountClient()).syncEngineFor(db, 'u1')).toBeNull();
   });
 });
 

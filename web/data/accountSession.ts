@@ -1,8 +1,13 @@
 import type { AuthChangeEvent, Session, SupabaseClient } from '@supabase/supabase-js';
 import type { AccountSession, AccountView, Profile } from './auth';
 import { cloudClient } from './cloudClient';
+import { isOverlayWindow } from './host';
 import type { LocalCache } from './localCache';
+import { pageSyncEngine } from './sync/pageSyncEngine';
 import type { SyncEngineHandle } from './syncEngineSlot';
+
+/** Makes the sync engine of a signed-in user's cache, or none where no engine runs. */
+export type SyncEngineFactory = (db: LocalCache, userId: string) => SyncEngineHandle | null;
 
 /** What the account session needs of the cloud client. */
 export interface AccountClient {
@@ -75,7 +80,10 @@ export class CloudAccountSession implements AccountSession {
   /** The last profile row per user, so a token refresh does not flash the provisional name. */
   private readonly knownProfiles = new Map<string, Profile>();
 
-  constructor(private readonly client: AccountClient) {}
+  constructor(
+    private readonly client: AccountClient,
+    private readonly engineFor: SyncEngineFactory = () => null,
+  ) {}
 
   follow(report: (view: AccountView) => void): () => void {
     this.report = report;
@@ -104,9 +112,8 @@ export class CloudAccountSession implements AccountSession {
     await this.client.signOut();
   }
 
-  /** No sync engine runs until the engine exists; every signed-in page works on its cache alone. */
-  syncEngineFor(_db: LocalCache, _userId: string): SyncEngineHandle | null {
-    return null;
+  syncEngineFor(db: LocalCache, userId: string): SyncEngineHandle | null {
+    return this.engineFor(db, userId);
   }
 
   private async apply(session: Session | null): Promise<void> {
@@ -130,7 +137,13 @@ let pageSession: AccountSession | null | undefined;
 export function pageAccountSession(): AccountSession | null {
   if (pageSession === undefined) {
     const client = cloudClient();
-    pageSession = client ? new CloudAccountSession(accountClientOver(client)) : null;
+    // Only the main window's page runs an engine; the overlay window wakes it
+    // through the cross-window change signal.
+    pageSession = client
+      ? new CloudAccountSession(accountClientOver(client), (db, userId) =>
+          isOverlayWindow() ? null : pageSyncEngine(db, client, userId),
+        )
+      : null;
   }
   return pageSession;
 }
