@@ -65,7 +65,7 @@ export class SyncEngine implements SyncEngineHandle {
   private snapshot: SyncSnapshot = INITIAL_SNAPSHOT;
   private readonly listeners = new Set<() => void>();
   /** A run is in progress; `again` asks for one more after it. */
-  private running = false;
+  private inRun = false;
   private again = false;
   private timer: TimerHandle | null = null;
   private interval: TimerHandle | null = null;
@@ -134,6 +134,11 @@ export class SyncEngine implements SyncEngineHandle {
     return ended;
   }
 
+  /** Whether a run is in progress. */
+  get running(): boolean {
+    return this.inRun;
+  }
+
   getSnapshot(): SyncSnapshot {
     return this.snapshot;
   }
@@ -146,12 +151,12 @@ export class SyncEngine implements SyncEngineHandle {
   /** One run; a run asked for while one is in progress follows it. */
   async run(): Promise<void> {
     if (this.stopped) return;
-    if (this.running) {
+    if (this.inRun) {
       this.again = true;
       return;
     }
     const number = ++this.runsStarted;
-    this.running = true;
+    this.inRun = true;
     try {
       if (!this.environment.isOnline()) {
         await this.showOffline();
@@ -165,8 +170,8 @@ export class SyncEngine implements SyncEngineHandle {
       if (error instanceof RunEnded) this.update({ status: 'idle' });
       else this.failed(error);
     } finally {
-      this.running = false;
       await this.recount().catch(() => undefined);
+      this.inRun = false;
       this.ended(number);
       if (this.again) {
         this.again = false;

@@ -1,0 +1,156 @@
+import { eventually } from '../testCache';
+import { describe, expect, it } from 'vitest';
+import { createFolder } from '../folderOps';
+import { addGame, removeGame } from '../gameOps';
+import { createNote, deleteNote, setNoteBody, updateNote } from '../noteOps';
+import type { FolderRole } from '../records';
+import { engineRig, MATE, typedUpdate, USER, type EngineRig } from './engineRig';
+
+/** A folder of a teammate's in a catalogue game, shared with the user, with one note; pulled into the cache. */
+async function sharedFolder(rig: EngineRig, role: FolderRole) {
+  const gameId = rig.cloud.addCatalogGame('hades', 'Hades');
+  const folder = rig.cloud.putFolder({ id: crypto.randomUUID(), game_id: gameId, owner_id: MATE, name: 'Builds' });
+  rig.cloud.setMember(folder.id, USER, role);
+  const note = rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folder.id, title: 'Boss order', content_text: 'first' });
+  await rig.engine.syncNow();
+  expect(await rig.cache.notes.get(note.id)).toMatchObject({ synced: 1, dirty: 0 });
+  return { gameId, folderId: folder.id, noteId: note.id };
+}
+
+describe('a sync run', () => {
+  it('inserts a folder made offline with the user as owner, and its notes in the same run', async () => {
+    const rig = engineRig();
+    const game = await addGame(rig.cache, { name: 'Outer Wilds' });
+    const folder = await createFolder(rig.cache, game.id, 'Route');
+    const note = await createNote(rig.cache, folder.id, 'Quantum moon');
+    await rig.engine.syncNow();
+    expect(rig.runs()).toBe(1);
+    expect(rig.cloud.folders.get(folder.id)).toMatchObject({ owner_id: USER, name: 'Route' });
+    expect(rig.cloud.notes.get(note.id)).toMatchObject({ folder_id: folder.id, title: 'Quantum moon' });
+    expect(await rig.cache.folders.get(folder.id)).toMatchObject({ ownerId: USER, dirty: 0, synced: 1 });
+    expect(await rig.cache.notes.get(note.id)).toMatchObject({ dirty: 0, synced: 1 });
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
+  });
+
+  it('never sends a note deleted before its first upload', async () => {
+    const rig = engineRig();
+    const folder = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Celeste' })).id, 'Tech');
+    const note = await createNote(rig.cache, folder.id);
+    await deleteNote(rig.cache, note.id);
+    await rig.engine.syncNow();
+    expect(rig.cloud.callsOf('insertNote')).toEqual([]);
+    expect(await rig.cache.notes.get(note.id)).toBeUndefined();
+  });
+
+  it('uploads only the fields changed here: a teammate\'s rename survives typing, an admin\'s deletion an edit', async () => {
+    const rig = engineRig();
+    const { noteId } = await sharedFolder(rig, 'editor');
+    rig.cloud.putNote({ id: noteId, folder_id: [...rig.cloud.folders.keys()][0], title: 'Renamed by mate' });
+    await setNoteBody(rig.cache, noteId, 'typed offline');
+    await rig.engine.syncNow();
+    expect(rig.cloud.notes.get(noteId)).toMatchObject({ title: 'Renamed by mate', content_text: 'typed offline' });
+    expect(await rig.cache.notes.get(noteId)).toMatchObject({ title: 'Renamed by mate', dirty: 0 });
+
+    rig.cloud.putNote({ id: noteId, folder_id: [...rig.cloud.folders.keys()][0], deleted_at: rig.cloud.stamp() });
+    await updateNote(rig.cache, noteId, { title: 'Edited offline' });
+    await rig.engine.syncNow();
+    expect(rig.cloud.notes.get(noteId)).toMatchObject({ title: 'Edited offline' });
+    expect(rig.cloud.notes.get(noteId)?.deleted_at).not.toBeNull();
+    expect((await rig.cache.notes.get(noteId))?.deletedAt).not.toBeNull();
+  });
+
+  it('after a demotion to viewer drops the queued changes and still pulls', async () => {
+    const rig = engineRig();
+    const { folderId, noteId } = await sharedFolder(rig, 'editor');
+    await setNoteBody(rig.cache, noteId, 'mine');
+    await rig.cache.pendingY.add({ noteId, update: typedUpdate('mine') });
+    rig.cloud.setMember(folderId, USER, 'viewer');
+    const arrived = rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folderId, title: 'New from mate' });
+    await rig.engine.syncNow();
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
+    expect(rig.cloud.callsOf('updateNote')).toEqual([]);
+    expect(rig.cloud.noteUpdates).toEqual([]);
+    expect(await rig.cache.folders.get(folderId)).toMatchObject({ role: 'viewer' });
+    expect(await rig.cache.notes.get(arrived.id)).toMatchObject({ title: 'New from mate' });
+  });
+
+  it('settles a row refused mid-run by the rights it finds, and goes on with the others', async () => {
+    const rig = engineRig();
+    const { folderId, noteId } = await sharedFolder(rig, 'editor');
+    const own = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
+    await setNoteBody(rig.cache, noteId, 'mine');
+    const release = rig.cloud.hold('updateNote');
+    const run = rig.engine.syncNow();
+    await eventually(() => expect(rig.cloud.callsOf('updateNote')).toHaveLength(1));
+    rig.cloud.setMember(folderId, USER, 'viewer'); // demoted while the upload is on its way
+    release();
+    await run;
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
+    expect(await rig.cache.notes.get(noteId)).toMatchObject({ body: 'first', dirty: 0 });
+    expect(rig.cloud.folders.has(own.id)).toBe(true);
+  });
+
+  it('purges a folder the user lost, with its notes and their queued updates', async () => {
+    const rig = engineRig();
+    const { folderId, noteId } = await sharedFolder(rig, 'editor');
+    await rig.cache.pendingY.add({ noteId, update: typedUpdate('late') });
+    rig.cloud.setMember(folderId, USER, null);
+    await rig.engine.syncNow();
+    expect(await rig.cache.folders.get(folderId)).toBeUndefined();
+    expect(await rig.cache.notes.count()).toBe(0);
+    expect(await rig.cache.pendingY.count()).toBe(0);
+  });
+
+  it('brings every note of a folder joined later, though its rows are older than the cursors', async () => {
+    const rig = engineRig();
+    const gameId = rig.cloud.addCatalogGame('hades', 'Hades');
+    const old = rig.cloud.stamp();
+    const folder = rig.cloud.putFolder({ id: crypto.randomUUID(), game_id: gameId, owner_id: MATE }, old);
+    const notes = [1, 2, 3].map((n) => rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folder.id, title: `n${n}` }, old));
+    await sharedFolder(rig, 'admin'); // moves every cursor past `old`
+    rig.cloud.setMember(folder.id, USER, 'viewer');
+    await rig.engine.syncNow();
+    expect(await rig.cache.folders.get(folder.id)).toMatchObject({ role: 'viewer', ownerId: MATE });
+    expect((await rig.cache.notes.bulkGet(notes.map((note) => note.id))).map((note) => note?.title)).toEqual(['n1', 'n2', 'n3']);
+  });
+
+  it('re-keys a catalogue game added offline to its cloud id, with its folders and the device\'s data', async () => {
+    const rig = engineRig();
+    const cloudId = rig.cloud.addCatalogGame('hades', 'Hades');
+    const local = await addGame(rig.cache, { slug: 'hades', name: 'Hades' });
+    const folder = await createFolder(rig.cache, local.id, 'Builds');
+    await rig.engine.syncNow();
+    expect(await rig.cache.games.get(local.id)).toBeUndefined();
+    expect(await rig.cache.games.get(cloudId)).toMatchObject({ synced: 1, dirty: 0 });
+    expect(await rig.cache.folders.get(folder.id)).toMatchObject({ gameId: cloudId, synced: 1 });
+    expect(rig.cloud.folders.get(folder.id)?.game_id).toBe(cloudId);
+    expect(rig.moves).toEqual([[{ from: local.id, to: cloudId, carried: false }]]);
+    await rig.engine.syncNow();
+    expect(rig.moves).toHaveLength(1);
+  });
+
+  it('keeps a game the service\'s catalogue does not know yet waiting, and uploads the rest', async () => {
+    const rig = engineRig();
+    rig.cloud.addCatalogGame('hades', 'Hades');
+    const unknown = await addGame(rig.cache, { slug: 'brand-new', name: 'Brand New' });
+    const custom = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
+    await rig.engine.syncNow();
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 1 });
+    expect(await rig.cache.games.get(unknown.id)).toMatchObject({ dirty: 1, synced: 0 });
+    expect(rig.cloud.folders.has(custom.id)).toBe(true);
+  });
+
+  it('keeps a removed game listed as shared while teammates\' folders remain in it', async () => {
+    const rig = engineRig();
+    const { gameId, folderId } = await sharedFolder(rig, 'editor');
+    await addGame(rig.cache, { slug: 'hades', name: 'Hades' });
+    await createFolder(rig.cache, gameId, 'Own');
+    await rig.engine.syncNow();
+    await removeGame(rig.cache, gameId);
+    await rig.engine.syncNow();
+    await rig.engine.syncNow(); // the user's game row comes back with the pull
+    expect(rig.cloud.userGames.get(`${USER}|${gameId}`)?.deleted_at).not.toBeNull();
+    expect(await rig.cache.games.get(gameId)).toMatchObject({ deletedAt: null, viaShare: 1 });
+    expect(await rig.cache.folders.get(folderId)).toMatchObject({ deletedAt: null });
+  });
+});
