@@ -207,6 +207,51 @@ describe('notes', () => {
     const folderAfter = (await db.pool.query('select updated_at from public.folders where id = $1', [folderId])).rows[0].updated_at;
     expect(folderAfter.getTime()).toBeGreaterThan(folderBefore.getTime());
   });
+
+  it('stamps in commit order: a pull past a later stamp still gets a row committed after it', async () => {
+    const insertNote = async (title: string) => (await asUser(db.pool, users.editor,
+      'insert into public.notes (folder_id, title, created_by) values ($1, $2, $3) returning id', [folderId, title, users.editor])).rows[0].id;
+    const [early, late] = [await insertNote('early'), await insertNote('late')];
+    const pull = async (after: string) => (await asUser(db.pool, users.viewer,
+      'select id, updated_at::text as at from public.notes where updated_at > $1::timestamptz order by updated_at', [after])).rows;
+    let cursor = (await db.pool.query('select max(updated_at)::text as at from public.notes')).rows[0].at as string;
+    const pulled: string[] = [];
+    const pullOnce = async () => {
+      const rows = await pull(cursor);
+      pulled.push(...rows.map((row) => row.id));
+      if (rows.length > 0) cursor = rows[rows.length - 1].at;
+    };
+
+    // Transaction one writes `early` and stays open; transaction two writes
+    // `late` after it and asks to commit; a device pulls in between.
+    let commitFirst = () => {};
+    let firstWrote = () => {};
+    const wrote = new Promise<void>((resolve) => (firstWrote = resolve));
+    const first = asCaller(db.pool, { role: 'authenticated', sub: users.editor }, async (client) => {
+      await client.query("update public.notes set title = 'early, edited' where id = $1", [early]);
+      firstWrote();
+      await new Promise<void>((resolve) => (commitFirst = resolve));
+    });
+    await wrote;
+    let secondDone = false;
+    const second = asUser(db.pool, users.editor, "update public.notes set title = 'late, edited' where id = $1", [late])
+      .then(() => (secondDone = true));
+    await eventually(async () => {
+      const waiting = await db.pool.query(
+        "select count(*)::int as n from pg_stat_activity where wait_event_type = 'Lock' and query like 'update public.notes%'");
+      return secondDone || waiting.rows[0].n > 0 ? true : undefined;
+    });
+    await pullOnce();
+    commitFirst();
+    await Promise.all([first, second]);
+    await pullOnce();
+    expect(pulled).toEqual([early, late]);
+
+    // One statement writing several rows gives each its own stamp.
+    const { rows } = await asUser(db.pool, users.editor,
+      "update public.notes set icon = '📌' where id = any($1) returning updated_at::text as at", [[early, late, noteId]]);
+    expect(new Set(rows.map((row) => row.at)).size).toBe(3);
+  });
 });
 
 describe('second factor', () => {
