@@ -1,4 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { directoryCloudOver } from '../../web/workspace/library/directoryCloud';
+import {
+  boxArtFor, loadStreamingDirectory, resetStreamingDirectoryForTests, searchStreamingDirectory,
+} from '../../web/workspace/library/streamingDirectory';
 import {
   client, enrollAuthenticator, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService,
 } from './service-harness';
@@ -318,5 +322,21 @@ describe('function twitch-games', () => {
     const again = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
     expect(again.data).toEqual({ refreshed: false });
     expect((await sb.from('twitch_games').delete().eq('twitch_id', '1000').select()).data ?? []).toEqual([]);
+  });
+
+  it('gives the game library its directory, search and box art without art for some games and without storage', async () => {
+    const serviceRole = client(service, service.secretKey);
+    expect((await serviceRole.from('twitch_games').update({ box_art_url: null }).eq('twitch_id', '1002').select()).data)
+      .toHaveLength(1);
+    resetStreamingDirectoryForTests();
+    // This process has no local storage at all: nothing is remembered, nothing fails.
+    const cloud = directoryCloudOver(client(service));
+    const entries = await loadStreamingDirectory(cloud);
+    expect(entries).toHaveLength(149);
+    expect(entries.find((entry) => entry.id === '1002')).toEqual({ id: '1002', name: 'Game 3', boxArt: null });
+    expect(entries[0].boxArt).toBe('https://static-cdn.example/ttv-boxart/1000-{width}x{height}.jpg');
+    expect(await searchStreamingDirectory(cloud, 'artless')).toEqual([{ id: '40001', name: 'Artless Wanderer', boxArt: null }]);
+    expect(await boxArtFor(cloud, 'Artless Wanderer')).toBeNull();
+    expect(await boxArtFor(cloud, 'Zelda: Breath of the Wild')).toBe('https://static-cdn.example/zelda-285x380.jpg');
   });
 });

@@ -55,8 +55,9 @@ export async function startLocalService(env: Record<string, string> = {}, port =
   }
 }
 
-export function client(service: LocalService): SupabaseClient {
-  return createClient(service.endpoint, service.publishableKey, {
+/** A client of the service with the publishable key, or with the secret key as the service itself. */
+export function client(service: LocalService, key = service.publishableKey): SupabaseClient {
+  return createClient(service.endpoint, key, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
     realtime: { transport: WebSocket as never },
   });

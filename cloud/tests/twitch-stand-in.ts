@@ -17,8 +17,10 @@ function answer(req: IncomingMessage): unknown {
   if (url.pathname === '/oauth2/token') return { access_token: 'app-token', expires_in: 3600, token_type: 'bearer' };
   if (url.pathname === '/helix/search/categories') {
     const query = (url.searchParams.get('query') ?? '').toLowerCase();
-    return { data: [{ id: '32982', name: 'Zelda: Breath of the Wild', box_art_url: 'https://static-cdn.example/zelda-52x72.jpg' }]
-      .filter((game) => game.name.toLowerCase().includes(query)) };
+    return { data: [
+      { id: '32982', name: 'Zelda: Breath of the Wild', box_art_url: 'https://static-cdn.example/zelda-52x72.jpg' },
+      { id: '40001', name: 'Artless Wanderer' },
+    ].filter((game) => game.name.toLowerCase().includes(query)) };
   }
   if (url.pathname === '/helix/games/top') {
     const start = Number(url.searchParams.get('after') ?? 0);

@@ -57,6 +57,35 @@ describe('loadStreamingDirectory', () => {
     expect(c.readTopGames).toHaveBeenCalledOnce();
   });
 
+  it('lists a game the service has no box art for, to be shown with initials', async () => {
+    const artless = { ...row('3', 'Artless'), box_art_url: null };
+    const c = cloud({
+      readTopGames: async () => [row('1', 'Valorant'), artless],
+      search: async () => [{ id: '4', name: 'Unseen', boxArt: null }],
+    });
+    expect((await loadStreamingDirectory(c)).map((entry) => entry.boxArt)).toEqual(['https://art.example/1-285x380.jpg', null]);
+    expect(await searchStreamingDirectory(c, 'unseen')).toEqual([{ id: '4', name: 'Unseen', boxArt: null }]);
+    expect(await boxArtFor(c, 'Artless')).toBeNull();
+    expect(await boxArtFor(c, 'Unseen')).toBeNull();
+  });
+
+  it('loads and looks up art with a full storage, remembering nothing', async () => {
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    });
+    try {
+      const c = cloud({
+        readTopGames: async () => [row('1', 'Valorant')],
+        search: async () => [{ id: '5', name: 'Hades', boxArt: 'https://art.example/5-52x72.jpg' }],
+      });
+      expect(await loadStreamingDirectory(c)).toHaveLength(1);
+      expect(await boxArtFor(c, 'Hades')).toBe('https://art.example/5-285x380.jpg');
+    } finally {
+      full.mockRestore();
+    }
+    expect(localStorage.length).toBe(0);
+  });
+
   it('treats unreadable storage as an empty list', () => {
     localStorage.setItem('tavrel.twitchGames', '{not json');
     expect(storedDirectory()).toEqual([]);

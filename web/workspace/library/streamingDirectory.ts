@@ -6,13 +6,14 @@ import { boxArtUrl, isNonGameCategory, normalizeName } from './names';
 export interface DirectoryEntry {
   id: string;
   name: string;
-  boxArt: string;
+  /** null when the streaming service has no art for the game. */
+  boxArt: string | null;
 }
 
 export interface DirectoryRow {
   twitch_id: string;
   name: string;
-  box_art_url: string;
+  box_art_url: string | null;
   updated_at: string;
 }
 
@@ -38,7 +39,7 @@ const ART_MISSING_TTL_MS = 3 * DAY_MS;
 function cleanEntries(entries: DirectoryEntry[]): DirectoryEntry[] {
   return entries
     .filter((entry) => !isNonGameCategory(entry.name))
-    .map((entry) => ({ ...entry, boxArt: boxArtUrl(entry.boxArt) }));
+    .map((entry) => ({ ...entry, boxArt: entry.boxArt ? boxArtUrl(entry.boxArt) : null }));
 }
 
 function readJson<T>(key: string): T | null {
@@ -47,6 +48,15 @@ function readJson<T>(key: string): T | null {
     return text ? (JSON.parse(text) as T) : null;
   } catch {
     return null;
+  }
+}
+
+/** Remembers a value on this device; a full or disabled storage only means it is not remembered. */
+function writeJson(key: string, value: unknown): void {
+  try {
+    localStorage.setItem(key, JSON.stringify(value));
+  } catch {
+    // Nothing to do: the next page load asks the cloud again.
   }
 }
 
@@ -63,7 +73,7 @@ async function fetchDirectory(cloud: DirectoryCloud | null, now: number): Promis
   if (now - Date.parse(newest) > STALE_AFTER_MS) cloud.requestRefresh();
   const entries = cleanEntries(rows.map((row) => ({ id: row.twitch_id, name: row.name, boxArt: row.box_art_url })));
   if (entries.length === 0) return storedDirectory();
-  localStorage.setItem(STORED_LIST_KEY, JSON.stringify(entries));
+  writeJson(STORED_LIST_KEY, entries);
   return entries;
 }
 
@@ -117,7 +127,7 @@ async function lookUpArt(cloud: DirectoryCloud | null, name: string, key: string
   const url = match?.boxArt ? boxArtUrl(match.boxArt) : null;
   const stored = readJson<Record<string, StoredArt>>(GAME_ART_KEY) ?? {};
   stored[key] = { u: url, t: Date.now() };
-  localStorage.setItem(GAME_ART_KEY, JSON.stringify(stored));
+  writeJson(GAME_ART_KEY, stored);
   return url;
 }
 
