@@ -49,7 +49,7 @@ const line = () => screen.getByTestId('sync-line').textContent;
 describe('the sync footer over a running engine', () => {
   it('follows the engine through syncing, synced, pending, offline and an error', async () => {
     const { cloud, clock, environment } = renderSignedIn();
-    const engine = await vi.waitFor(() => currentSyncEngine() ?? Promise.reject(new Error('no engine yet')), SLOW);
+    const engine = await vi.waitFor(() => (currentSyncEngine() as SyncEngine | null) ?? Promise.reject(new Error('no engine yet')), SLOW);
     await vi.waitFor(() => expect(clock.pendingDelays()).toEqual([0]), SLOW);
 
     const release = cloud.hold('readUserGames');
