@@ -1,0 +1,97 @@
+// Speed of the sync engine in headless Chromium against the local cloud
+// service: a new device pulling 5,000 notes into an empty cache (beside one
+// REST read of the same rows, in the same run), one run uploading 1,000 new
+// notes, and the time from a write on one device to its arrival on another
+// of the same account through the realtime trigger.  Run: npm run bench:sync
+import { resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { signedInUser, startLocalService, TEST_PASSWORD } from '../../cloud/tests/service-harness';
+import { summary } from './benchStats';
+import { openPageSite } from './harness';
+
+const NOTES = 5000;
+const FOLDERS = 10;
+const INSERT_BATCH = 500;
+const PULL_RUNS = 5;
+const PUSH_NOTES = 1000;
+const PUSH_RUNS = 3;
+const ARRIVALS = 20;
+const WIDTH = 52;
+
+async function main(): Promise<void> {
+  const service = await startLocalService();
+  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'sync')).catch(async (error) => {
+    await service.stop();
+    throw error;
+  });
+  try {
+    const user = await signedInUser(service, 'bench');
+    const game = (await user.sb.from('games').select('id').eq('slug', 'valorant').single()).data!.id;
+    await user.sb.from('user_games').insert({ user_id: user.id, game_id: game, sort_order: 0 });
+    const folderIds = Array.from({ length: FOLDERS }, () => crypto.randomUUID());
+    await user.sb.from('folders').insert(folderIds.map((id, i) => ({ id, game_id: game, owner_id: user.id, name: `Folder ${i}` })));
+    for (let start = 0; start < NOTES; start += INSERT_BATCH) {
+      const rows = Array.from({ length: INSERT_BATCH }, (_, i) => ({
+        folder_id: folderIds[(start + i) % FOLDERS], title: `Note ${start + i}`, created_by: user.id,
+        content_text: `Plain text of note ${start + i}. `.repeat(20),
+      }));
+      const answer = await user.sb.from('notes').insert(rows);
+      if (answer.error) throw answer.error;
+    }
+
+    const devices: Page[] = [];
+    for (let i = 0; i < 2; i++) {
+      const page = await (await site.browser.context.browser()!.newContext()).newPage();
+      await page.goto(site.origin);
+      await page.waitForFunction(() => document.title === 'ready');
+      await page.evaluate(([endpoint, key, email, password]) => window.syncBench.signIn(endpoint, key, email, password),
+        [service.endpoint, service.publishableKey, user.email, TEST_PASSWORD]);
+      devices.push(page);
+    }
+    const [one, two] = devices;
+
+    const pulls: number[] = [];
+    const reads: number[] = [];
+    for (let run = 0; run < PULL_RUNS; run++) {
+      const read = await one.evaluate((rows) => window.syncBench.rawRead(rows), NOTES);
+      const pull = await one.evaluate(() => window.syncBench.pullIntoEmptyCache());
+      if (pull.notes !== NOTES || read.notes !== NOTES) throw new Error(`read ${read.notes} and pulled ${pull.notes} notes`);
+      reads.push(read.ms);
+      pulls.push(pull.ms);
+    }
+
+    const pushes: number[] = [];
+    for (let run = 0; run < PUSH_RUNS; run++) {
+      const push = await one.evaluate((count) => window.syncBench.pushNewNotes(count), PUSH_NOTES);
+      if (push.pending !== 0) throw new Error(`${push.pending} rows left after the push`);
+      pushes.push(push.ms);
+    }
+
+    await one.evaluate(() => window.syncBench.startDevice());
+    await two.evaluate(() => window.syncBench.startDevice());
+    const noteId = await one.evaluate(() => window.syncBench.firstNoteId());
+    const arrivals: number[] = [];
+    for (let i = 0; i < ARRIVALS; i++) {
+      const text = `edit ${i}`;
+      const seen = two.evaluate(([id, body]) => window.syncBench.arrival(id, body), [noteId, text]);
+      const wrote = await one.evaluate(([id, body]) => window.syncBench.write(id, body), [noteId, text]);
+      arrivals.push((await seen) - wrote);
+    }
+
+    const version = site.browser.context.browser()?.version() ?? 'Chromium';
+    console.log(`Tavrel sync benchmark, ${version}, headless, local cloud service: ${NOTES} notes in ${FOLDERS} folders`);
+    console.log(summary(`pull of ${NOTES} notes into an empty cache (one run)`, pulls, reads, WIDTH));
+    console.log(summary(`  baseline: one REST read of the same ${NOTES} rows`, reads, undefined, WIDTH));
+    console.log(summary(`one run uploading ${PUSH_NOTES} new notes`, pushes, undefined, WIDTH));
+    console.log(summary('write on one device -> in the other\'s cache', arrivals, undefined, WIDTH));
+    console.log('  (includes the 800 ms pause after an edit and the 300 ms after a realtime change)');
+  } finally {
+    await site.close();
+    await service.stop();
+  }
+}
+
+void main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
