@@ -82,7 +82,7 @@ describe('the cloud port under row-level security', () => {
     const cloud = new SupabaseCloud(bob.sb);
     try {
       expect(await cloud.updateNote(noteId, { title: 'Nope', updated_by: bob.id })).toBe('refused');
-      expect(await cloud.insertNote({ id: crypto.randomUUID(), folder_id: folderId, title: 'Nope', created_by: bob.id, updated_by: bob.id }))
+      expect(await cloud.insertNotes([{ id: crypto.randomUUID(), folder_id: folderId, title: 'Nope', created_by: bob.id, updated_by: bob.id }]))
         .toBe('refused');
       expect(await cloud.updateFolder(folderId, { name: 'Nope' })).toBe('refused');
       expect(await cloud.insertNoteUpdate({ note_id: noteId, update: '\\x00', client_id: 'c', user_id: bob.id })).toBe('refused');

@@ -64,6 +64,8 @@ export type NoteFields = Partial<Pick<NoteRow, 'title' | 'icon' | 'sort_order' |
   updated_by: string;
 };
 
+export type NewNoteRow = NoteFields & { id: string; folder_id: string; created_by: string };
+
 /** The tables pulled with a time cursor. */
 export type CursorTable = 'user_games' | 'folders' | 'notes';
 
@@ -81,7 +83,11 @@ export interface SyncCloud {
   saveUserGame(userId: string, gameId: string, fields: UserGameFields): Promise<WriteOutcome>;
   insertFolder(row: FolderFields & { id: string; game_id: string; owner_id: string }): Promise<WriteOutcome>;
   updateFolder(id: string, fields: FolderFields): Promise<WriteOutcome>;
-  insertNote(row: NoteFields & { id: string; folder_id: string; created_by: string }): Promise<WriteOutcome>;
+  /**
+   * Inserts new notes in one request, all or none: one refused or taken id
+   * fails the whole batch with that outcome.
+   */
+  insertNotes(rows: readonly NewNoteRow[]): Promise<WriteOutcome>;
   updateNote(id: string, fields: NoteFields): Promise<WriteOutcome>;
   /** Appends one document update (bytes as bytea hex text). */
   insertNoteUpdate(row: { note_id: string; update: string; client_id: string; user_id: string }): Promise<WriteOutcome>;

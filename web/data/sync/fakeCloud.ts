@@ -4,7 +4,7 @@
 // behaviour run against the local service instead.
 import type { FolderRole } from '../records';
 import type {
-  FolderFields, FolderRow, GameRow, NoteFields, NoteRow, SyncCloud, UserGameFields, UserGameRow, WriteOutcome,
+  FolderFields, FolderRow, GameRow, NewNoteRow, NoteFields, NoteRow, SyncCloud, UserGameFields, UserGameRow, WriteOutcome,
 } from './cloudPort';
 
 const RANK: Record<FolderRole, number> = { viewer: 0, editor: 1, admin: 2 };
@@ -134,13 +134,20 @@ export class FakeCloud implements SyncCloud {
     return 'ok';
   }
 
-  async insertNote(row: NoteFields & { id: string; folder_id: string; created_by: string }): Promise<WriteOutcome> {
-    await this.call('insertNote', row);
-    if (this.notes.has(row.id)) return 'exists';
-    if (!this.folders.has(row.folder_id)) return 'missing-parent';
-    if (!this.hasRole(row.folder_id, 'editor')) return 'refused';
-    this.putNote(row);
+  async insertNotes(rows: readonly NewNoteRow[]): Promise<WriteOutcome> {
+    await this.call('insertNotes', rows);
+    for (const row of rows) {
+      if (this.notes.has(row.id)) return 'exists';
+      if (!this.folders.has(row.folder_id)) return 'missing-parent';
+      if (!this.hasRole(row.folder_id, 'editor')) return 'refused';
+    }
+    for (const row of rows) this.putNote(row);
     return 'ok';
+  }
+
+  /** Ids of the notes inserted, per request. */
+  insertedNoteIds(): string[][] {
+    return this.callsOf('insertNotes').map(([rows]) => (rows as NewNoteRow[]).map((row) => row.id));
   }
 
   async updateNote(id: string, fields: NoteFields): Promise<WriteOutcome> {

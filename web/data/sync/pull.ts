@@ -24,7 +24,11 @@ export async function pull(ctx: RunContext): Promise<void> {
   await pullNotes(ctx);
 }
 
-/** Reads a table's rows past its cursor page by page, applying each page before its stamps move the cursor. */
+/**
+ * Reads a table's rows past its cursor page by page, applying each page
+ * before its stamps move the cursor. The next page is asked for while the
+ * current one is stored.
+ */
 async function readPastCursor<T extends { updated_at: string }>(
   ctx: RunContext,
   table: CursorTable,
@@ -32,13 +36,16 @@ async function readPastCursor<T extends { updated_at: string }>(
   apply: (rows: T[]) => Promise<void>,
 ): Promise<void> {
   let cursor = await ctx.store.readCursor(table);
-  for (;;) {
-    const rows = await read(cursor);
+  let next: Promise<T[]> | null = read(cursor);
+  while (next) {
+    const rows: T[] = await next;
     if (rows.length === 0) return;
-    await apply(rows);
     cursor = rows.reduce((latest, row) => laterStamp(latest, row.updated_at), cursor);
+    next = rows.length < PULL_PAGE ? null : read(cursor);
+    // Should storing fail, the read ahead is dropped with the run.
+    next?.catch(() => undefined);
+    await apply(rows);
     await ctx.store.saveCursor(table, cursor);
-    if (rows.length < PULL_PAGE) return;
   }
 }
 

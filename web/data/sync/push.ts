@@ -5,7 +5,7 @@
 import * as Y from 'yjs';
 import { toByteaHex } from '../bytea';
 import type { FolderRecord, FolderRole, GameRecord, NoteRecord } from '../records';
-import type { WriteOutcome } from './cloudPort';
+import type { NewNoteRow, WriteOutcome } from './cloudPort';
 import type { RunContext } from './runContext';
 import { folderUpload, gameUpload, noteUpload, writesSomething } from './syncRecords';
 
@@ -24,7 +24,7 @@ async function pushGame(ctx: RunContext, game: GameRecord): Promise<void> {
     if (saved !== 'ok' && saved !== 'exists') return;
   }
   const outcome = await ctx.ask((cloud) => cloud.saveUserGame(ctx.userId, game.id, gameUpload(game, ctx.now())));
-  if (outcome === 'ok') await ctx.store.markClean('games', game);
+  if (outcome === 'ok') await ctx.store.markClean('games', [game]);
 }
 
 export async function pushFolders(ctx: RunContext): Promise<void> {
@@ -56,35 +56,65 @@ async function settleFolder(
   outcome: WriteOutcome,
   extra: Partial<FolderRecord> = {},
 ): Promise<void> {
-  if (outcome === 'ok') return ctx.store.markClean('folders', folder, extra);
+  if (outcome === 'ok') return ctx.store.markClean('folders', [folder], extra);
   // A missing game keeps the folder waiting; a refusal means the rights changed.
   if (outcome === 'refused') await recheckFolder(ctx, folder.id);
 }
 
+/** New notes per insert request: few requests, each well below request size limits. */
+export const INSERT_BATCH = 200;
+
 export async function pushNotes(ctx: RunContext): Promise<void> {
-  for (const note of await ctx.store.dirtyNotes()) await pushNote(ctx, note);
+  const notes = await ctx.store.dirtyNotes();
+  const folders = await ctx.store.foldersById(notes.map((note) => note.folderId));
+  const fresh: NoteRecord[] = [];
+  for (const note of notes) {
+    if (await mayUploadNote(ctx, note, folders.get(note.folderId))) {
+      if (note.synced === 1) await updateNote(ctx, note);
+      else fresh.push(note);
+    }
+  }
+  for (let start = 0; start < fresh.length; start += INSERT_BATCH) await insertNotes(ctx, fresh.slice(start, start + INSERT_BATCH));
 }
 
-async function pushNote(ctx: RunContext, note: NoteRecord): Promise<void> {
-  if (note.deletedAt !== null && note.synced === 0) return ctx.store.dropNeverSynced('notes', note.id);
-  const folder = await ctx.store.folder(note.folderId);
-  if (!folder || folder.synced === 0) return; // uploaded after its folder
-  if (folder.role === 'viewer') return ctx.store.discardChanges('notes', note.id);
-  if (note.synced === 1) {
-    const fields = noteUpload(note, ctx.userId);
-    const outcome = writesSomething(fields) ? await ctx.ask((cloud) => cloud.updateNote(note.id, fields)) : 'ok';
-    return settleNote(ctx, note, outcome);
+/** Settles what needs no upload; true when the note's changes go to the cloud now. */
+async function mayUploadNote(ctx: RunContext, note: NoteRecord, folder: FolderRecord | undefined): Promise<boolean> {
+  if (note.deletedAt !== null && note.synced === 0) {
+    await ctx.store.dropNeverSynced('notes', note.id);
+    return false;
   }
-  const fields = noteUpload(note, ctx.userId, true);
-  let outcome = await ctx.ask((cloud) =>
-    cloud.insertNote({ id: note.id, folder_id: note.folderId, created_by: ctx.userId, ...fields }),
-  );
-  if (outcome === 'exists') outcome = await ctx.ask((cloud) => cloud.updateNote(note.id, fields));
+  if (!folder || folder.synced === 0) return false; // uploaded after its folder
+  if (folder.role === 'viewer') {
+    await ctx.store.discardChanges('notes', note.id);
+    return false;
+  }
+  return true;
+}
+
+async function updateNote(ctx: RunContext, note: NoteRecord): Promise<void> {
+  const fields = noteUpload(note, ctx.userId);
+  const outcome = writesSomething(fields) ? await ctx.ask((cloud) => cloud.updateNote(note.id, fields)) : 'ok';
   return settleNote(ctx, note, outcome);
 }
 
+/** New notes go up together; when the batch fails, each note is tried alone and settled by its own outcome. */
+async function insertNotes(ctx: RunContext, notes: readonly NoteRecord[]): Promise<void> {
+  const rows = notes.map((note) => newNoteRow(ctx, note));
+  const together = await ctx.ask((cloud) => cloud.insertNotes(rows));
+  if (together === 'ok') return ctx.store.markClean('notes', notes);
+  for (const [index, note] of notes.entries()) {
+    let outcome = notes.length === 1 ? together : await ctx.ask((cloud) => cloud.insertNotes([rows[index]]));
+    if (outcome === 'exists') outcome = await ctx.ask((cloud) => cloud.updateNote(note.id, noteUpload(note, ctx.userId, true)));
+    await settleNote(ctx, note, outcome);
+  }
+}
+
+function newNoteRow(ctx: RunContext, note: NoteRecord): NewNoteRow {
+  return { id: note.id, folder_id: note.folderId, created_by: ctx.userId, ...noteUpload(note, ctx.userId, true) };
+}
+
 async function settleNote(ctx: RunContext, note: NoteRecord, outcome: WriteOutcome): Promise<void> {
-  if (outcome === 'ok') return ctx.store.markClean('notes', note);
+  if (outcome === 'ok') return ctx.store.markClean('notes', [note]);
   const role = await recheckFolder(ctx, note.folderId);
   if (role !== 'viewer') return; // gone with its folder, or allowed again: it waits
   const row = await ctx.ask((cloud) => cloud.readNote(note.id));

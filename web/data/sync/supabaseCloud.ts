@@ -85,8 +85,9 @@ export class SupabaseCloud implements SyncCloud {
     return this.updateRow('folders', id, fields);
   }
 
-  async insertNote(row: object): Promise<WriteOutcome> {
-    return outcomeOf((await this.client.from('notes').insert(row)).error);
+  async insertNotes(rows: readonly object[]): Promise<WriteOutcome> {
+    // Rows of one insert must share their columns; every new note sends the same fields.
+    return outcomeOf((await this.client.from('notes').insert([...rows])).error);
   }
 
   updateNote(id: string, fields: object): Promise<WriteOutcome> {

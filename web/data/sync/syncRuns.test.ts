@@ -2,9 +2,12 @@ import { eventually } from '../testCache';
 import { describe, expect, it } from 'vitest';
 import { createFolder } from '../folderOps';
 import { addGame, removeGame } from '../gameOps';
-import { createNote, deleteNote, setNoteBody, updateNote } from '../noteOps';
+import { addNotes, createNote, deleteNote, setNoteBody, updateNote } from '../noteOps';
+import { newId } from '../ids';
 import type { FolderRole } from '../records';
 import { engineRig, MATE, typedUpdate, USER, type EngineRig } from './engineRig';
+import { PULL_PAGE } from './pull';
+import { INSERT_BATCH } from './push';
 
 /** A folder of a teammate's in a catalogue game, shared with the user, with one note; pulled into the cache. */
 async function sharedFolder(rig: EngineRig, role: FolderRole) {
@@ -32,13 +35,53 @@ describe('a sync run', () => {
     expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
   });
 
+  it('inserts new notes in batches, and settles each note of a refused batch on its own', async () => {
+    const rig = engineRig();
+    const { folderId: shared } = await sharedFolder(rig, 'editor');
+    const own = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
+    await rig.engine.syncNow();
+    const drafts = (count: number) => Array.from({ length: count }, (_, i) => ({ id: newId(), title: `n${i}`, body: '', upload: null }));
+    const many = await addNotes(rig.cache, own.id, drafts(INSERT_BATCH + 50));
+    await rig.engine.syncNow();
+    expect(rig.cloud.insertedNoteIds().map((ids) => ids.length)).toEqual([INSERT_BATCH, 50]);
+    expect(many.every((note) => rig.cloud.notes.has(note.id))).toBe(true);
+
+    const [mine] = await addNotes(rig.cache, own.id, drafts(1));
+    const [theirs] = await addNotes(rig.cache, shared, drafts(1));
+    const release = rig.cloud.hold('insertNotes');
+    const run = rig.engine.syncNow();
+    await eventually(() => expect(rig.cloud.callsOf('insertNotes')).toHaveLength(3));
+    rig.cloud.setMember(shared, USER, 'viewer'); // demoted while the batch is on its way
+    release();
+    await run;
+    expect(rig.cloud.notes.has(mine.id)).toBe(true);
+    expect(rig.cloud.notes.has(theirs.id)).toBe(false);
+    expect(await rig.cache.notes.get(mine.id)).toMatchObject({ synced: 1, dirty: 0 });
+    expect(await rig.cache.notes.get(theirs.id)).toMatchObject({ synced: 0, dirty: 0 });
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
+  });
+
+  it('pulls page after page past the cursor until a short page', async () => {
+    const rig = engineRig();
+    const { folderId } = await sharedFolder(rig, 'viewer');
+    const total = PULL_PAGE * 2 + 1;
+    for (let i = 0; i < total; i++) rig.cloud.putNote({ id: newId(), folder_id: folderId, title: `n${i}` });
+    const readsBefore = rig.cloud.callsOf('readNotes').length;
+    await rig.engine.syncNow();
+    expect(await rig.cache.notes.count()).toBe(total + 1);
+    const cursors = rig.cloud.callsOf('readNotes').slice(readsBefore).map(([after]) => after as string);
+    expect(cursors).toHaveLength(3);
+    expect([...cursors].sort()).toEqual(cursors);
+    expect(new Set(cursors).size).toBe(3);
+  });
+
   it('never sends a note deleted before its first upload', async () => {
     const rig = engineRig();
     const folder = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Celeste' })).id, 'Tech');
     const note = await createNote(rig.cache, folder.id);
     await deleteNote(rig.cache, note.id);
     await rig.engine.syncNow();
-    expect(rig.cloud.callsOf('insertNote')).toEqual([]);
+    expect(rig.cloud.callsOf('insertNotes')).toEqual([]);
     expect(await rig.cache.notes.get(note.id)).toBeUndefined();
   });
 

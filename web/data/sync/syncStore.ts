@@ -136,22 +136,25 @@ export class SyncStore {
   }
 
   /**
-   * After an upload: the row is synced; it stays dirty, with its changed
+   * After an upload: the rows are synced; a row stays dirty, with its changed
    * fields, when it changed while the upload was on its way.
    */
-  async markClean(name: SyncTable, uploaded: SyncRecord, extra: Partial<SyncRecord> = {}): Promise<void> {
+  async markClean(name: SyncTable, uploaded: readonly SyncRecord[], extra: Partial<SyncRecord> = {}): Promise<void> {
     const table = this.table(name);
     await this.db.transaction('rw', table, async () => {
-      const row = await table.get(uploaded.id);
-      if (!row) return;
-      const changedMeanwhile = row.updatedAt !== uploaded.updatedAt;
-      await table.put({
-        ...row,
-        ...extra,
-        synced: 1,
-        dirty: changedMeanwhile ? 1 : 0,
-        changed: changedMeanwhile ? row.changed : [],
-      } as SyncRecord);
+      const rows = await table.bulkGet(uploaded.map((row) => row.id));
+      const clean = rows.flatMap((row, index) => {
+        if (!row) return [];
+        const changedMeanwhile = row.updatedAt !== uploaded[index].updatedAt;
+        return [{
+          ...row,
+          ...extra,
+          synced: 1,
+          dirty: changedMeanwhile ? 1 : 0,
+          changed: changedMeanwhile ? row.changed : [],
+        } as SyncRecord];
+      });
+      await table.bulkPut(clean);
     });
   }
 
@@ -177,6 +180,12 @@ export class SyncStore {
 
   folder(id: string): Promise<FolderRecord | undefined> {
     return this.db.folders.get(id);
+  }
+
+  /** The cache's folders among these ids, by id. */
+  async foldersById(ids: readonly string[]): Promise<Map<string, FolderRecord>> {
+    const folders = await this.db.folders.bulkGet([...new Set(ids)]);
+    return new Map(folders.flatMap((folder) => (folder ? [[folder.id, folder] as const] : [])));
   }
 
   game(id: string): Promise<GameRecord | undefined> {
