@@ -3,8 +3,10 @@ import { countSignals, freshCache } from './testCache';
 import { addGame } from './gameOps';
 import { createFolder, deleteFolder } from './folderOps';
 import { createNote, deleteNote } from './noteOps';
-import { clearLocalData, importGuestData } from './guestImport';
-import { setCurrentUser } from './localCache';
+import * as Y from 'yjs';
+import { IndexeddbPersistence } from 'y-indexeddb';
+import { clearLocalData, importGuestData, wipeGuestData } from './guestImport';
+import { noteDocName, setCurrentUser } from './localCache';
 
 describe('importGuestData', () => {
   const signals = countSignals();
@@ -58,5 +60,29 @@ describe('clearLocalData', () => {
     const counts = await Promise.all([cache.games, cache.folders, cache.notes, cache.pendingY].map((t) => t.count()));
     expect(counts).toEqual([0, 0, 0, 0]);
     expect(await cache.meta.get('guestImportHandled')).toEqual({ key: 'guestImportHandled', value: 5 });
+  });
+});
+
+describe('wipeGuestData', () => {
+  it('deletes the note documents too: of live notes and of notes deleted earlier', async () => {
+    const cache = freshCache();
+    const other = freshCache();
+    const folder = await createFolder(cache, (await addGame(cache, { name: 'Tetris' })).id, 'Lines');
+    const [live, gone] = [await createNote(cache, folder.id), await createNote(cache, folder.id)];
+    const names = [noteDocName(cache, live.id), noteDocName(cache, gone.id), noteDocName(other, live.id)];
+    for (const name of names) {
+      const doc = new Y.Doc();
+      const store = new IndexeddbPersistence(name, doc);
+      await store.whenSynced;
+      doc.getText('t').insert(0, 'x');
+      await store.destroy();
+    }
+    await cache.notes.delete(gone.id); // its row went earlier, its document stayed
+    await wipeGuestData(cache);
+    expect(await cache.notes.count()).toBe(0);
+    const left = (await indexedDB.databases()).map((db) => db.name);
+    expect(left).not.toContain(names[0]);
+    expect(left).not.toContain(names[1]);
+    expect(left).toContain(names[2]);
   });
 });
