@@ -4,7 +4,21 @@ import { addGame } from '../gameOps';
 import { createFolder } from '../folderOps';
 import { createNote, setNoteBody } from '../noteOps';
 import { engineRig, USER } from './engineRig';
+import type { RunLock } from './enginePorts';
+import { SyncEngine } from './syncEngine';
 import { LOCAL_CHANGE_DELAY_MS, PERIOD_MS, retryDelay } from './syncEngine';
+
+/** One lock for every engine given it, as the origin's Web Lock is for a user's tabs. */
+function sharedLock(): RunLock {
+  let tail: Promise<unknown> = Promise.resolve();
+  return {
+    hold(work) {
+      const turn = tail.then(work);
+      tail = turn.catch(() => undefined);
+      return turn;
+    },
+  };
+}
 
 describe('when the sync engine runs', () => {
   it('waits for a pause in editing, but the minute timer forces a run', async () => {
@@ -105,5 +119,23 @@ describe('when the sync engine runs', () => {
     await rig.settle();
     expect(await rig.cache.folders.count()).toBe(0);
     expect(rig.clock.pendingDelays()).toEqual([]);
+  });
+
+  it('runs the engines of one user\'s tabs one after the other over their shared cache', async () => {
+    const rig = engineRig();
+    const lock = sharedLock();
+    const options = { cache: rig.cache, cloud: rig.cloud, userId: USER, clock: rig.clock, environment: rig.environment, lock };
+    const [first, second] = [new SyncEngine({ ...options, clientId: 'tab-1' }), new SyncEngine({ ...options, clientId: 'tab-2' })];
+    const release = rig.cloud.hold('readUserGames');
+    const firstRun = first.syncNow();
+    await eventually(() => expect(rig.cloud.callsOf('readUserGames')).toHaveLength(1));
+    const callsBefore = rig.cloud.calls.length;
+    const secondRun = second.syncNow();
+    await eventually(() => expect(second.getSnapshot().status).toBe('syncing'));
+    await rig.cache.notes.count(); // a turn of the cache: the waiting run would have reached the cloud by now
+    expect(rig.cloud.calls.length).toBe(callsBefore);
+    release();
+    await Promise.all([firstRun, secondRun]);
+    expect(rig.cloud.callsOf('readUserGames')).toHaveLength(2);
   });
 });
