@@ -20,6 +20,17 @@ async function sharedFolder(rig: EngineRig, role: FolderRole) {
   return { gameId, folderId: folder.id, noteId: note.id };
 }
 
+/** One run during which the user is demoted to viewer in the folder, while the run's first `method` call is on its way. */
+async function runDemotedDuring(rig: EngineRig, method: string, folderId: string): Promise<void> {
+  const callsBefore = rig.cloud.callsOf(method).length;
+  const release = rig.cloud.hold(method);
+  const run = rig.engine.syncNow();
+  await eventually(() => expect(rig.cloud.callsOf(method).length).toBeGreaterThan(callsBefore));
+  rig.cloud.setMember(folderId, USER, 'viewer');
+  release();
+  await run;
+}
+
 describe('a sync run', () => {
   it('inserts a folder made offline with the user as owner, and its notes in the same run', async () => {
     const rig = engineRig();
@@ -48,12 +59,7 @@ describe('a sync run', () => {
 
     const [mine] = await addNotes(rig.cache, own.id, drafts(1));
     const [theirs] = await addNotes(rig.cache, shared, drafts(1));
-    const release = rig.cloud.hold('insertNotes');
-    const run = rig.engine.syncNow();
-    await eventually(() => expect(rig.cloud.callsOf('insertNotes')).toHaveLength(3));
-    rig.cloud.setMember(shared, USER, 'viewer'); // demoted while the batch is on its way
-    release();
-    await run;
+    await runDemotedDuring(rig, 'insertNotes', shared);
     expect(rig.cloud.notes.has(mine.id)).toBe(true);
     expect(rig.cloud.notes.has(theirs.id)).toBe(false);
     expect(await rig.cache.notes.get(mine.id)).toMatchObject({ synced: 1, dirty: 0 });
@@ -122,12 +128,7 @@ describe('a sync run', () => {
     const { folderId, noteId } = await sharedFolder(rig, 'editor');
     const own = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
     await setNoteBody(rig.cache, noteId, 'mine');
-    const release = rig.cloud.hold('updateNote');
-    const run = rig.engine.syncNow();
-    await eventually(() => expect(rig.cloud.callsOf('updateNote')).toHaveLength(1));
-    rig.cloud.setMember(folderId, USER, 'viewer'); // demoted while the upload is on its way
-    release();
-    await run;
+    await runDemotedDuring(rig, 'updateNote', folderId);
     expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
     expect(await rig.cache.notes.get(noteId)).toMatchObject({ body: 'first', dirty: 0 });
     expect(rig.cloud.folders.has(own.id)).toBe(true);
