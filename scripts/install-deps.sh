@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
+  # the C++ formatter (scripts/format.sh)
+  clang-format-14
   # host libraries
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
