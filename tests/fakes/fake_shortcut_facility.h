@@ -27,6 +27,11 @@ public:
         return {};
     }
 
+    Status unregister_shortcut(const Shortcut& shortcut) override {
+        std::erase(registered, shortcut);
+        return {};
+    }
+
     std::vector<Shortcut> registered;
     std::vector<Shortcut> refused;
     bool refuse_clearing = false;

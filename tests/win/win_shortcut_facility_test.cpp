@@ -48,6 +48,17 @@ TEST(WinShortcutFacilityTest, ACombinationTakenElsewhereIsAlreadyRegistered) {
     EXPECT_TRUE(second.register_shortcut(ALT_N).ok());
 }
 
+TEST(WinShortcutFacilityTest, UnregisteringOneFreesItForOthers) {
+    WinShortcutFacility first([](const Shortcut&, bool) {});
+    WinShortcutFacility second([](const Shortcut&, bool) {});
+    ASSERT_TRUE(first.register_shortcut(ALT_N).ok());
+    ASSERT_TRUE(first.register_shortcut(CTRL_F8).ok());
+    ASSERT_TRUE(first.unregister_shortcut(ALT_N).ok());
+    EXPECT_TRUE(first.unregister_shortcut(ALT_N).ok()) << "a second release is no error";
+    EXPECT_TRUE(second.register_shortcut(ALT_N).ok());
+    EXPECT_EQ(second.register_shortcut(CTRL_F8).error(), "already registered");
+}
+
 TEST(WinShortcutFacilityTest, CharacterKeysFollowThePhysicalPosition) {
     // On the US layout the scan-code positions give the familiar keys.
     EXPECT_EQ(virtual_key_of_code("KeyQ"), 'Q');

@@ -152,6 +152,8 @@ public:
     virtual Status unregister_all() = 0;
     // Registered without key repeat: holding the keys reports one press.
     virtual Status register_shortcut(const Shortcut& shortcut) = 0;
+    // Releases one registration; a shortcut not registered is no error.
+    virtual Status unregister_shortcut(const Shortcut& shortcut) = 0;
 };
 
 // ---- the application itself ----

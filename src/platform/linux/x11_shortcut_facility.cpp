@@ -117,6 +117,18 @@ Status X11ShortcutFacility::register_shortcut(const Shortcut& shortcut) {
     return {};
 }
 
+Status X11ShortcutFacility::unregister_shortcut(const Shortcut& shortcut) {
+    auto grab = grab_of(shortcut);
+    if (!grab || !grabs_.count(*grab)) return {};
+    ungrab_all_lock_variants(*grab);
+    grabs_.erase(*grab);
+    // Its release may never reach us now; a key left marked as held would
+    // swallow the next press of that key as an auto-repeat.
+    std::erase_if(held_, [&](const auto& held) { return held.second == shortcut; });
+    XSync(display_, False);
+    return {};
+}
+
 Status X11ShortcutFacility::unregister_all() {
     for (const auto& [grab, shortcut] : grabs_) ungrab_all_lock_variants(grab);
     grabs_.clear();

@@ -31,6 +31,7 @@ public:
     // Grabbed with and without Caps Lock and Num Lock, so the locks do not
     // change what the shortcut means.
     Status register_shortcut(const Shortcut& shortcut) override;
+    Status unregister_shortcut(const Shortcut& shortcut) override;
 
     int connection_fd() const;
     // Handles every queued event. Registering may move events into Xlib's own

@@ -98,6 +98,16 @@ Status WinShortcutFacility::register_shortcut(const Shortcut& shortcut) {
     return {};
 }
 
+Status WinShortcutFacility::unregister_shortcut(const Shortcut& shortcut) {
+    for (auto entry = registered_.begin(); entry != registered_.end(); ++entry) {
+        if (entry->second != shortcut) continue;
+        UnregisterHotKey(nullptr, entry->first);
+        registered_.erase(entry);
+        break;
+    }
+    return {};
+}
+
 Status WinShortcutFacility::unregister_all() {
     for (const auto& [id, shortcut] : registered_) UnregisterHotKey(nullptr, id);
     registered_.clear();

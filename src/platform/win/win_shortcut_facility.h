@@ -25,6 +25,7 @@ public:
 
     Status unregister_all() override;
     Status register_shortcut(const Shortcut& shortcut) override;
+    Status unregister_shortcut(const Shortcut& shortcut) override;
 
     // True when the message was one of our WM_HOTKEY messages (and reported).
     bool handle_message(unsigned int message, uintptr_t wparam);

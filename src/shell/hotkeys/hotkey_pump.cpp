@@ -22,6 +22,9 @@ public:
     Status register_shortcut(const Shortcut& shortcut) override {
         return on_gui([this, &shortcut] { return backend_.facility().register_shortcut(shortcut); });
     }
+    Status unregister_shortcut(const Shortcut& shortcut) override {
+        return on_gui([this, &shortcut] { return backend_.facility().unregister_shortcut(shortcut); });
+    }
 
 private:
     template <typename Call>

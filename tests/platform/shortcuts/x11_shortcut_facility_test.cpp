@@ -124,6 +124,17 @@ TEST_F(X11ShortcutTest, UnregisteringReleasesEveryGrab) {
     EXPECT_TRUE(events_until_sentinel().empty());
 }
 
+TEST_F(X11ShortcutTest, UnregisteringOneKeepsTheOthers) {
+    ASSERT_TRUE(facility->register_shortcut(ALT_N).ok());
+    ASSERT_TRUE(facility->register_shortcut(CTRL_SHIFT_F8).ok());
+    ASSERT_TRUE(facility->unregister_shortcut(ALT_N).ok());
+    EXPECT_TRUE(facility->unregister_shortcut(ALT_N).ok()) << "a second release is no error";
+    xdotool("key alt+n");
+    xdotool("key ctrl+shift+F8");
+    EXPECT_EQ(events_until_sentinel(), (std::vector<KeyEvent>{{CTRL_SHIFT_F8, true}, {CTRL_SHIFT_F8, false}}));
+    EXPECT_TRUE(facility->register_shortcut(ALT_N).ok()) << "released, so it can be taken again";
+}
+
 TEST_F(X11ShortcutTest, ACombinationTwiceIsAlreadyRegistered) {
     ASSERT_TRUE(facility->register_shortcut(ALT_N).ok());
     EXPECT_EQ(facility->register_shortcut(ALT_N).error(), "already registered");
