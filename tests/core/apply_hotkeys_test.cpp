@@ -133,13 +133,16 @@ TEST_F(SetSettingsHotkeysTest, AnInvalidTextChangesNeitherRegistrationsNorTheSto
     const auto answer = set({"Alt+N", "Alt+N", true});
     EXPECT_EQ(answer.error(), "The two hotkeys must be different.");
     EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{ALT_N, ALT_L}));
-    EXPECT_EQ(peer->value("select value from settings"),
-              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
+    EXPECT_EQ(peer->value("select value from settings"), to_compact(to_json(DEFAULT_SETTINGS)));
 }
 
 TEST_F(SetSettingsHotkeysTest, AnswersWithTheRecordExactlyAsReceived) {
-    const Settings next{" Ctrl + K ", "f8", true};
-    EXPECT_EQ(to_compact(set(next).value()), R"({"toggleHotkey":" Ctrl + K ","lockHotkey":"f8","autoShow":true})");
+    Settings next{" Ctrl + K ", "f8", true};
+    next.hands_free[HandsFreeAction::untick_last] = " ctrl + u ";
+    const Json answer = set(next).value();
+    EXPECT_EQ(answer, to_json(next));
+    EXPECT_EQ(answer["toggleHotkey"], " Ctrl + K ");
+    EXPECT_EQ(answer["handsFree"]["untickLast"], " ctrl + u ");
     EXPECT_EQ(store->load_settings(), next);
     EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{{MOD_CONTROL, "KeyK"}, {0, "F8"}}));
 }

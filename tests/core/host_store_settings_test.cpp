@@ -52,8 +52,12 @@ TEST_F(SettingsTest, AFreshProfileReadsTheDefaultsAndWritesNothing) {
 TEST_F(SettingsTest, SavedSettingsReadBackByteForByteInCompactForm) {
     ASSERT_TRUE(store->save_settings(DEFAULT_SETTINGS).ok());
     EXPECT_EQ(peer->value("select value from settings where key = 'settings'"),
-              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
-    const Settings changed{"Ctrl + Shift + K", "F8", true};
+              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false,"handsFree":{"scrollDown":"",)"
+              R"("scrollUp":"","tickNext":"","untickLast":"","counterUp":"","counterDown":"","nextNote":"",)"
+              R"("previousNote":""}})");
+    Settings changed{"Ctrl + Shift + K", "F8", true, {}};
+    changed.hands_free[HandsFreeAction::tick_next] = "Ctrl+Alt+T";
+    changed.hands_free[HandsFreeAction::previous_note] = "F9";
     ASSERT_TRUE(store->save_settings(changed).ok());
     EXPECT_EQ(store->load_settings(), changed);
     EXPECT_EQ(peer->value("select count(*) from settings"), "1");
@@ -76,11 +80,19 @@ TEST_P(StoredSettingsTest, ReadsStrictlyOrFallsBackToTheDefaultsWhole) {
         << "reading must not write back";
 }
 
-const Settings STORED{"Ctrl+K", "F8", true};
+const Settings STORED{"Ctrl+K", "F8", true, {}};
+
+Settings stored_with_hands_free() {
+    Settings settings = STORED;
+    settings.hands_free[HandsFreeAction::tick_next] = "Ctrl+T";
+    settings.hands_free[HandsFreeAction::counter_up] = "Ctrl+Up";
+    return settings;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredSettingsTest,
     ::testing::Values(
+        // Rows stored before the hands-free hotkeys existed read with none assigned.
         StoredSettingsCase{"Complete", R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true})", STORED},
         StoredSettingsCase{"OtherOrderAndSpaces", R"( { "autoShow" : true, "lockHotkey":"F8", "toggleHotkey":"Ctrl+K" } )",
                            STORED},
@@ -103,7 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
         StoredSettingsCase{"TrailingGarbage", R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true} x)",
                            DEFAULT_SETTINGS},
         StoredSettingsCase{"Array", R"(["Ctrl+K","F8",true])", DEFAULT_SETTINGS},
-        StoredSettingsCase{"Empty", "", DEFAULT_SETTINGS}),
+        StoredSettingsCase{"Empty", "", DEFAULT_SETTINGS},
+        StoredSettingsCase{"HandsFreeMembersMayBeMissingOrNull",
+                           R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true,)"
+                           R"("handsFree":{"tickNext":"Ctrl+T","counterUp":"Ctrl+Up","scrollUp":null,"later":1}})",
+                           stored_with_hands_free()},
+        StoredSettingsCase{"HandsFreeWrongMemberType",
+                           R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true,"handsFree":{"tickNext":5}})",
+                           DEFAULT_SETTINGS},
+        StoredSettingsCase{"HandsFreeNotAnObject",
+                           R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true,"handsFree":"Ctrl+T"})",
+                           DEFAULT_SETTINGS},
+        StoredSettingsCase{"HandsFreeRepeated",
+                           R"({"toggleHotkey":"Ctrl+K","lockHotkey":"F8","autoShow":true,)"
+                           R"("handsFree":{},"handsFree":{}})",
+                           DEFAULT_SETTINGS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SettingKeysTest = StoreTest;

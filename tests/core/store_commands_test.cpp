@@ -36,17 +36,33 @@ protected:
     std::optional<std::string> refuse_hotkey;
 };
 
+// No action has a hands-free hotkey until the player chooses one.
+#define UNASSIGNED_HANDS_FREE                                                                    \
+    R"("handsFree":{"scrollDown":"","scrollUp":"","tickNext":"","untickLast":"","counterUp":"",)" \
+    R"("counterDown":"","nextNote":"","previousNote":""})"
+
 TEST_F(StoreCommandsTest, GetSettingsOnAFreshProfile) {
     EXPECT_EQ(to_compact(call("get_settings", "{}").value()),
-              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
+              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false,)" UNASSIGNED_HANDS_FREE "}");
     EXPECT_EQ(peer->value("select count(*) from settings"), "0");
 }
 
 TEST_F(StoreCommandsTest, SetSettingsStoresTheDefaultsByteForByte) {
     const auto answer = call("set_settings", R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false}})");
-    EXPECT_EQ(to_compact(answer.value()), R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
-    EXPECT_EQ(peer->value("select value from settings where key = 'settings'"),
-              R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false})");
+    const char* stored = R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false,)" UNASSIGNED_HANDS_FREE "}";
+    EXPECT_EQ(to_compact(answer.value()), stored) << "a page that sends no hands-free hotkeys assigns none";
+    EXPECT_EQ(peer->value("select value from settings where key = 'settings'"), stored);
+}
+
+TEST_F(StoreCommandsTest, SetSettingsStoresTheHandsFreeHotkeys) {
+    const auto answer = call("set_settings", R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L",)"
+                                             R"("autoShow":false,"handsFree":{"tickNext":"Ctrl+T","nextNote":"F9"}}})");
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    Settings expected = DEFAULT_SETTINGS;
+    expected.hands_free[HandsFreeAction::tick_next] = "Ctrl+T";
+    expected.hands_free[HandsFreeAction::next_note] = "F9";
+    EXPECT_EQ(applied, (std::vector<Settings>{expected}));
+    EXPECT_EQ(store->load_settings(), expected);
 }
 
 TEST_F(StoreCommandsTest, AFailedApplyPutsThePreviousHotkeysBackAndStoresNothing) {

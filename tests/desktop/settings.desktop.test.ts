@@ -2,12 +2,12 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core-140';
 import { APP_ORIGIN, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, waitFor } from './harness/processes';
+import { DEFAULT_SETTINGS } from './harness/settings';
 import { windowTitled } from './harness/x11';
 
 // The settings page on the real app: hotkeys recorded from real key presses,
 // a refused pair that leaves the stored settings alone, and a saved pair
 // whose new toggle hotkey works at once.
-const DEFAULT_SETTINGS = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
 interface OverlayStatus {
   visible: boolean;
@@ -75,7 +75,7 @@ describe('the settings page', () => {
     await save().click();
     await desktop.getByRole('button', { name: 'Saved' }).waitFor();
     expect(await desktop.getByRole('alert').count()).toBe(0);
-    expect(await settings()).toEqual({ toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Ctrl+Alt+L', autoShow: false });
+    expect(await settings()).toEqual({ ...DEFAULT_SETTINGS, toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Ctrl+Alt+L' });
 
     const visible = async () => (await invokeValue<OverlayStatus>(main, 'overlay_status')).visible;
     expect(await visible()).toBe(false);

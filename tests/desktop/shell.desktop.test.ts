@@ -3,9 +3,8 @@ import type { Page } from 'playwright-core-140';
 import { invoke, startApp, type HostInternals, type RunningApp } from './harness/app';
 import { invokeWithKey } from './harness/channel';
 import { run, waitFor } from './harness/processes';
+import { DEFAULT_SETTINGS } from './harness/settings';
 import { activeWindow, describeDepth, describeWindow, netWmState, trayIcon, windowTitled, workArea } from './harness/x11';
-
-const DEFAULT_SETTINGS = { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: false };
 
 function internalsOf(page: Page) {
   return page.evaluate(() => {

@@ -17,7 +17,7 @@ if [ "$tables" != "$expected_tables" ]; then
 fi
 
 value="$(sqlite3 "$db" "select value from settings where key = 'settings'")"
-expected_value='{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false}'
+expected_value='{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false,"handsFree":{"scrollDown":"","scrollUp":"","tickNext":"","untickLast":"","counterUp":"","counterDown":"","nextNote":"","previousNote":""}}'
 if [ "$value" != "$expected_value" ]; then
   echo "settings row: got '$value', want '$expected_value'" >&2
   exit 1

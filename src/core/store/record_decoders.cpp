@@ -11,9 +11,19 @@ Result<T> finish(const JsonObjectReader& reader, T record) {
 }
 }  // namespace
 
+Result<HandsFreeHotkeys> hands_free_from_json(const Json& value) {
+    JsonObjectReader reader(value);
+    HandsFreeHotkeys hotkeys;
+    for (const HandsFreeAction action : HANDS_FREE_ACTIONS) {
+        hotkeys[action] = reader.optional_string(hands_free_name(action)).value_or("");
+    }
+    return finish(reader, std::move(hotkeys));
+}
+
 Result<Settings> settings_from_json(const Json& value) {
     JsonObjectReader reader(value);
-    Settings settings{reader.string("toggleHotkey"), reader.string("lockHotkey"), reader.boolean("autoShow")};
+    Settings settings{reader.string("toggleHotkey"), reader.string("lockHotkey"), reader.boolean("autoShow"), {}};
+    if (reader.has("handsFree")) settings.hands_free = reader.record("handsFree", hands_free_from_json);
     return finish(reader, std::move(settings));
 }
 

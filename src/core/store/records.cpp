@@ -9,10 +9,33 @@ Json optional_json(const std::optional<T>& value) {
 }
 }  // namespace
 
+std::string_view hands_free_name(HandsFreeAction action) {
+    switch (action) {
+        case HandsFreeAction::scroll_down: return "scrollDown";
+        case HandsFreeAction::scroll_up: return "scrollUp";
+        case HandsFreeAction::tick_next: return "tickNext";
+        case HandsFreeAction::untick_last: return "untickLast";
+        case HandsFreeAction::counter_up: return "counterUp";
+        case HandsFreeAction::counter_down: return "counterDown";
+        case HandsFreeAction::next_note: return "nextNote";
+        case HandsFreeAction::previous_note: return "previousNote";
+    }
+    return {};
+}
+
+Json to_json(const HandsFreeHotkeys& hotkeys) {
+    Json object = Json::object();
+    for (const HandsFreeAction action : HANDS_FREE_ACTIONS) {
+        object[std::string(hands_free_name(action))] = hotkeys[action];
+    }
+    return object;
+}
+
 Json to_json(const Settings& settings) {
     return Json{{"toggleHotkey", settings.toggle_hotkey},
                 {"lockHotkey", settings.lock_hotkey},
-                {"autoShow", settings.auto_show}};
+                {"autoShow", settings.auto_show},
+                {"handsFree", to_json(settings.hands_free)}};
 }
 
 Json to_json(const Pin& pin) {

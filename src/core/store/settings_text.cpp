@@ -8,7 +8,7 @@ namespace tavrel {
 
 namespace {
 bool is_settings_member(const std::string& key) {
-    static const std::array<std::string, 3> members{"toggleHotkey", "lockHotkey", "autoShow"};
+    static const std::array<std::string, 4> members{"toggleHotkey", "lockHotkey", "autoShow", "handsFree"};
     for (const auto& member : members) {
         if (member == key) return true;
     }
@@ -18,7 +18,7 @@ bool is_settings_member(const std::string& key) {
 
 std::optional<Settings> parse_stored_settings(std::string_view text) {
     // The parser keeps only the last of two equal keys, so duplicates of the
-    // three members are caught while parsing; other members may repeat.
+    // settings members are caught while parsing; other members may repeat.
     std::set<std::string> seen;
     bool repeated = false;
     auto watch_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
