@@ -39,6 +39,11 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
+Settings with_hands_free(Settings settings, HandsFreeAction action, const char* text) {
+    settings.hands_free[action] = text;
+    return settings;
+}
+
 class ApplyHotkeysRefusalTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ApplyHotkeysRefusalTest, LeavesTheRegistrationsAsTheyWere) {
@@ -60,7 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "\u201cN+Alt\u201d isn't a valid shortcut (wrong format: \u201cAlt\u201d comes after the main key "
                     "\u201cN\u201d)"},
         FailureCase{"SameShortcut", {"Alt+N", "alt + n", false}, "The two hotkeys must be different."},
-        FailureCase{"SameThroughAliases", {"CmdOrCtrl+N", "Ctrl+N", true}, "The two hotkeys must be different."}),
+        FailureCase{"SameThroughAliases", {"CmdOrCtrl+N", "Ctrl+N", true}, "The two hotkeys must be different."},
+        FailureCase{"BadHandsFree", with_hands_free(DEFAULT_SETTINGS, HandsFreeAction::tick_next, "Ctrl+"),
+                    "\u201cCtrl+\u201d isn't a valid shortcut (empty token)"},
+        FailureCase{"HandsFreeSameAsToggle", with_hands_free(DEFAULT_SETTINGS, HandsFreeAction::scroll_up, "alt+n"),
+                    "\u201calt+n\u201d is already used by another hotkey."},
+        FailureCase{"TwoActionsOneShortcut",
+                    with_hands_free(with_hands_free(DEFAULT_SETTINGS, HandsFreeAction::counter_up, "Ctrl+Up"),
+                                    HandsFreeAction::previous_note, "control + up"),
+                    "\u201ccontrol + up\u201d is already used by another hotkey."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyHotkeysTest, AClearingFailureIsReportedUnchanged) {

@@ -47,6 +47,20 @@ TEST_F(HandlerTest, ReadsTheStoredTextsAtEveryPress) {
     EXPECT_EQ(toggles.locked, 1);
 }
 
+TEST_F(HandlerTest, AHandsFreeShortcutPassesItsActionOn) {
+    Settings settings = DEFAULT_SETTINGS;
+    settings.hands_free[HandsFreeAction::tick_next] = "Ctrl+T";
+    settings.hands_free[HandsFreeAction::counter_down] = "ctrl + shift + down";
+    ASSERT_TRUE(store->save_settings(settings).ok());
+    press({MOD_CONTROL, "KeyT"});
+    press({MOD_CONTROL | MOD_SHIFT, "ArrowDown"});
+    release({MOD_CONTROL, "KeyT"});
+    press({MOD_CONTROL, "KeyU"});
+    EXPECT_EQ(toggles.hands_free_actions,
+              (std::vector<HandsFreeAction>{HandsFreeAction::tick_next, HandsFreeAction::counter_down}));
+    EXPECT_EQ(toggles.visible + toggles.locked, 0);
+}
+
 TEST_F(HandlerTest, AnUnparsableToggleStillLetsTheLockWork) {
     ASSERT_TRUE(store->save_settings({"Alt+", "Alt+L", false}).ok());
     press({MOD_ALT, "KeyL"});

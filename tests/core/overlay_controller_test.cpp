@@ -245,6 +245,26 @@ TEST_F(OverlayStateTest, LockSetsClickThroughAndToggles) {
     EXPECT_FALSE(last_status()["locked"].get<bool>());
 }
 
+TEST_F(OverlayStateTest, TheShownListenerHearsEveryShowAndHide) {
+    std::vector<bool> heard;
+    overlay.set_shown_listener([&](bool shown) { heard.push_back(shown); });
+    overlay.toggle_overlay_visible();
+    overlay.set_overlay_locked(true);
+    overlay.toggle_overlay_visible();
+    pin("g1", /*tied=*/false);
+    overlay.overlay_close();
+    EXPECT_EQ(heard, (std::vector<bool>{true, true, false, true, true, false}));
+}
+
+TEST_F(OverlayStateTest, AHandsFreeActionReachesThePageOnlyWhileShown) {
+    overlay.hands_free(HandsFreeAction::tick_next);
+    EXPECT_TRUE(events.events.empty()) << "a press that raced a hide acts on nothing";
+    overlay.toggle_overlay_visible();
+    overlay.hands_free(HandsFreeAction::counter_up);
+    EXPECT_EQ(events.events.back(), (fakes::FakeEventSink::Event{"hands-free", Json{{"action", "counterUp"}}}));
+    EXPECT_EQ(events.count("hands-free"), 1);
+}
+
 TEST_F(OverlayStateTest, MissingOverlayWindowStillChangesStateAndEmits) {
     window.present = false;
     overlay.set_overlay_locked(true);

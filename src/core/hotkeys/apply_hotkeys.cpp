@@ -1,5 +1,6 @@
 #include "hotkeys/apply_hotkeys.h"
 
+#include "hotkeys/hands_free_keys.h"
 #include "hotkeys/hotkey_grammar.h"
 
 namespace tavrel {
@@ -26,6 +27,9 @@ Status apply_hotkeys(const Settings& settings, ShortcutFacility& shortcuts) {
     auto lock = parse_or_explain(settings.lock_hotkey);
     if (!lock) return make_error(lock.error());
     if (*toggle == *lock) return make_error("The two hotkeys must be different.");
+    // The hands-free texts are registered only while the overlay is shown
+    // (HandsFreeKeys), but checked here, so a record is taken or refused whole.
+    if (auto hands_free = parse_hands_free(settings); !hands_free) return make_error(hands_free.error());
     if (auto cleared = shortcuts.unregister_all(); !cleared) return cleared;
     if (auto registered = register_or_explain(shortcuts, *toggle, settings.toggle_hotkey); !registered) {
         return registered;

@@ -1,6 +1,7 @@
 #pragma once
-// Validates the two hotkey texts of a settings record and registers them,
-// replacing every registration the process holds.
+// Validates the hotkey texts of a settings record and registers the show/hide
+// and lock hotkeys, replacing every registration the process holds (the
+// hands-free ones too: HandsFreeKeys registers them again).
 #include <ostream>
 
 #include "common/result.h"
@@ -9,7 +10,7 @@
 
 namespace tavrel {
 
-// Both texts are parsed and compared before anything is unregistered, so a bad
+// Every text is parsed and compared before anything is unregistered, so a bad
 // text leaves the current registrations as they were.
 Status apply_hotkeys(const Settings& settings, ShortcutFacility& shortcuts);
 

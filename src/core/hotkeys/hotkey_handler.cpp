@@ -18,6 +18,12 @@ void HotkeyHandler::on_shortcut(const Shortcut& fired, ShortcutState state) {
         overlay_.toggle_overlay_visible();
     } else if (text_names(settings.lock_hotkey, fired)) {
         overlay_.toggle_overlay_locked();
+    } else {
+        for (const HandsFreeAction action : HANDS_FREE_ACTIONS) {
+            if (!text_names(settings.hands_free[action], fired)) continue;
+            overlay_.hands_free(action);
+            return;
+        }
     }
 }
 

@@ -61,7 +61,9 @@ OverlayStatus OverlayController::build_overlay_status() {
 }
 
 void OverlayController::emit_overlay_status() {
-    const Json payload = to_json(build_overlay_status());
+    const OverlayStatus status = build_overlay_status();
+    if (shown_listener_) shown_listener_(status.visible);
+    const Json payload = to_json(status);
     try {
         (void)payload.dump();  // text that cannot be serialised is not sent
     } catch (const Json::exception&) {
@@ -124,6 +126,11 @@ void OverlayController::set_overlay_locked(bool locked) {
 void OverlayController::toggle_overlay_locked() {
     const bool locked = with_runtime([](OverlayRuntime& r) { return r.locked; });
     set_overlay_locked(!locked);
+}
+
+void OverlayController::hands_free(HandsFreeAction action) {
+    if (!overlay_visible()) return;
+    ports_.events.emit(HANDS_FREE_EVENT, Json{{"action", hands_free_name(action)}});
 }
 
 void OverlayController::mark_overlay_wanted() {

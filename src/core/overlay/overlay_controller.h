@@ -3,6 +3,7 @@
 // Callable from any thread. The overlay lock is held only to copy or set
 // fields of OverlayRuntime, never across a window call, a store call, a
 // notification or an event; every step re-reads what it needs.
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 namespace tavrel {
 
 inline constexpr const char* OVERLAY_STATUS_EVENT = "overlay-status";
+// A hands-free action for the overlay page: {"action": "tickNext"}.
+inline constexpr const char* HANDS_FREE_EVENT = "hands-free";
 inline constexpr const char* OVERLAY_WAITING_TITLE = "Tavrel overlay is waiting";
 inline constexpr const char* OVERLAY_WAITING_BODY =
     "Your game is in exclusive fullscreen, so the overlay can't be shown over it. "
@@ -41,6 +44,12 @@ class OverlayController final : public OverlayToggles {
 public:
     OverlayController(std::mutex& overlay_lock, OverlayRuntime& runtime, OverlayStore& store, OverlayPorts ports);
 
+    // Told whether the overlay is shown each time its status is sent, which
+    // every show and hide does; called on the thread that changed it. Set
+    // once, before any other call.
+    using ShownListener = std::function<void(bool shown)>;
+    void set_shown_listener(ShownListener listener) { shown_listener_ = std::move(listener); }
+
     // ---- state and status ----
     void ensure_pin_loaded();
     Status save_pin(const std::optional<Pin>& pin);
@@ -58,6 +67,9 @@ public:
     void toggle_overlay_visible() override;
     void set_overlay_locked(bool locked);
     void toggle_overlay_locked() override;
+    // Sent to the page only while the overlay is shown: a press that raced a
+    // hide acts on nothing.
+    void hands_free(HandsFreeAction action) override;
     void mark_overlay_wanted();
     void notify_overlay_waiting(WindowHandle game_window);
 
@@ -109,6 +121,7 @@ private:
     OverlayRuntime& runtime_;  // guarded by lock_
     OverlayStore& store_;
     OverlayPorts ports_;
+    ShownListener shown_listener_;
 };
 
 // The rules that read the runtime; callers hold the overlay lock.

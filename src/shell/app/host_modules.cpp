@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <iostream>
 
+#include "app/gui_thread.h"
 #include "app/host_commands.h"
 #include "hotkeys/apply_hotkeys.h"
 #include "overlay/follow_thread.h"
@@ -20,6 +21,13 @@ HostModules::HostModules(HostContext& context)
                OverlayPorts{context.overlay_window, *windows_, context.events, context.notifier}),
       hotkeys_(context.state.store, overlay_),
       updates_(built_in_update_config(), context.events, context.notifier, context.app) {
+    if (context.shortcuts) {
+        hands_free_.emplace(*context.shortcuts, std::cerr);
+        // Status is sent from any thread; the registrations belong to the GUI thread.
+        overlay_.set_shown_listener([this](bool shown) {
+            post_to_gui([this, shown] { hands_free_->set_active(shown); });
+        });
+    }
     register_host_commands(context.commands, {
                                                  .store = context.state.store,
                                                  .apply_hotkeys = [this](const Settings& settings) {
@@ -38,11 +46,17 @@ HostModules::~HostModules() { stop_background_actors(); }
 Status HostModules::apply_hotkeys(const Settings& settings) {
     // Without a facility (Wayland) nothing can be registered; start-up said so once.
     if (!context_.shortcuts) return {};
-    return tavrel::apply_hotkeys(settings, *context_.shortcuts);
+    Status applied = tavrel::apply_hotkeys(settings, *context_.shortcuts);
+    // Queued behind the registrations just made there, and only for a record
+    // that took: after a failure set_settings applies the previous one again.
+    if (applied) post_to_gui([this, settings] { hands_free_->use(settings); });
+    return applied;
 }
 
 void HostModules::apply_stored_hotkeys() {
-    if (context_.shortcuts) tavrel::apply_stored_hotkeys(context_.state.store, *context_.shortcuts, std::cerr);
+    if (!context_.shortcuts) return;
+    tavrel::apply_stored_hotkeys(context_.state.store, *context_.shortcuts, std::cerr);
+    hands_free_->use(context_.state.store.load_settings());
 }
 
 void HostModules::on_shortcut(const Shortcut& shortcut, bool pressed) {

@@ -2,9 +2,11 @@
 // The host modules for the run: overlay control, detection, hotkeys and
 // updates, built on the shell's adapters, with their commands installed.
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/host_context.h"
+#include "hotkeys/hands_free_keys.h"
 #include "hotkeys/hotkey_handler.h"
 #include "overlay/overlay_controller.h"
 #include "overlay/overlay_store.h"
@@ -23,9 +25,10 @@ public:
     explicit HostModules(HostContext& context);
     ~HostModules();
 
-    // apply_hotkeys on the shell's facility; with none there is nothing to register.
+    // apply_hotkeys on the shell's facility, then the record's hands-free
+    // hotkeys on the GUI thread; with no facility there is nothing to register.
     Status apply_hotkeys(const Settings& settings);
-    // Start-up: the stored hotkeys, or the warning line.
+    // Start-up: the stored hotkeys, or the warning line. GUI thread.
     void apply_stored_hotkeys();
     // The hotkey handler (GUI thread).
     void on_shortcut(const Shortcut& shortcut, bool pressed);
@@ -49,6 +52,7 @@ private:
     HostStoreDetection detection_store_;
     OverlayController overlay_;
     HotkeyHandler hotkeys_;
+    std::optional<HandsFreeKeys> hands_free_;  // GUI thread only; none without a facility
     std::unique_ptr<WindowSystem> watcher_windows_;  // the watcher thread's own connection
     StoppableClock watcher_clock_;  // never stopped: the watcher lives as long as the process
     StoppableClock follow_clock_;
