@@ -349,4 +349,84 @@ describe('the overlay panel', () => {
     await expect.poll(() => calls(page, 'overlay_close')).toHaveLength(1);
     await page.close();
   });
+  describe('hands-free actions', () => {
+    const deaths = { id: 'counter-deaths', label: 'Deaths', target: 20 };
+    /** Writes a checklist of `items` and the counter into the open note, through its editor. */
+    async function writeContent(page: Page, items: string[]) {
+      await page.locator('.ProseMirror').waitFor();
+      await page.evaluate(
+        ([texts, counter]) => {
+          const dom = document.querySelector('.ProseMirror') as HTMLElement & {
+            editor: { commands: { setContent(content: unknown): boolean } };
+          };
+          const item = (text: string) => ({
+            type: 'taskItem',
+            attrs: { checked: false },
+            content: [{ type: 'paragraph', content: [{ type: 'text', text }] }],
+          });
+          dom.editor.commands.setContent({
+            type: 'doc',
+            content: [{ type: 'taskList', content: texts.map(item) }, { type: 'counter', attrs: counter }],
+          });
+        },
+        [items, deaths] as const,
+      );
+    }
+    const act = (page: Page, action: string) =>
+      page.evaluate((name) => window.overlayHost.handsFree(name as Parameters<Window['overlayHost']['handsFree']>[0]), action);
+    const feedback = (page: Page) => page.getByTestId('hands-free-feedback').textContent();
+    const ticked = (page: Page) =>
+      page.locator('.ProseMirror li[data-checked]').evaluateAll((items) => items.map((item) => item.getAttribute('data-checked')));
+
+    it('ticks, unticks and counts on a locked overlay as undoable edits, and shows what it did', async () => {
+      const { page } = await openOverlay({
+        games: [{ name: 'Alpha', folders: [{ name: 'Route', notes: ['Run'] }] }],
+        pin: [0, 0, 0, false],
+      });
+      await writeContent(page, ['Kill the Watcher', 'Open the gate']);
+      await page.evaluate(() => window.overlayHost.update({ locked: true }));
+      await page.locator('.ProseMirror[contenteditable="false"]').waitFor();
+
+      await act(page, 'tickNext');
+      await expect.poll(() => ticked(page)).toEqual(['true', 'false']);
+      expect(await feedback(page)).toBe('✓ Kill the Watcher');
+      expect(await page.locator('li.ovl-hands-free-flash').count()).toBe(1);
+      await act(page, 'tickNext');
+      await expect.poll(() => feedback(page)).toBe('✓ Open the gate');
+      await act(page, 'untickLast');
+      await expect.poll(() => ticked(page)).toEqual(['true', 'false']);
+      expect(await feedback(page)).toBe('☐ Open the gate');
+
+      await act(page, 'counterUp');
+      await act(page, 'counterUp');
+      await act(page, 'counterDown');
+      await expect.poll(() => page.getByTestId('counter-value').textContent()).toBe('1 / 20');
+      expect(await feedback(page)).toBe('Deaths 1 / 20');
+
+      // Ordinary edits: once unlocked, the editor's undo takes the last untick back.
+      await page.evaluate(() => window.overlayHost.update({ locked: false }));
+      await page.locator('.ProseMirror[contenteditable="true"]').focus();
+      await page.keyboard.press('Control+z');
+      await expect.poll(() => ticked(page)).toEqual(['true', 'true']);
+      await page.close();
+    });
+
+    it('answers "Read-only note" for a viewer and changes nothing, but still moves to the next note', async () => {
+      const { page, made } = await openOverlay({
+        games: [{ name: 'Alpha', folders: [{ name: 'Shared', role: 'viewer', notes: ['First', 'Second'] }] }],
+        pin: [0, 0, 0, false],
+      });
+      await page.locator('.ProseMirror[contenteditable="false"]').waitFor();
+      await act(page, 'tickNext');
+      await expect.poll(() => feedback(page)).toBe('Read-only note');
+      await act(page, 'nextNote');
+      await expect.poll(() => feedback(page)).toBe('Second 2/2');
+      const folder = made[0]!.folders[0]!;
+      expect(await calls(page, 'overlay_pin')).toEqual([
+        { gameId: made[0]!.id, folderId: folder.id, noteId: folder.notes[1], tied: false },
+      ]);
+      await expect.poll(() => title(page).inputValue()).toBe('Second');
+      await page.close();
+    });
+  });
 });

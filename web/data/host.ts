@@ -27,10 +27,27 @@ declare global {
   }
 }
 
+/** What a hands-free hotkey does to the note on the overlay, in the settings page's order. */
+export const HANDS_FREE_ACTIONS = [
+  'scrollDown',
+  'scrollUp',
+  'tickNext',
+  'untickLast',
+  'counterUp',
+  'counterDown',
+  'nextNote',
+  'previousNote',
+] as const;
+export type HandsFreeAction = (typeof HANDS_FREE_ACTIONS)[number];
+/** One hotkey text per action; empty or absent leaves the action unassigned. */
+export type HandsFreeHotkeys = Partial<Record<HandsFreeAction, string>>;
+
 export interface Settings {
   toggleHotkey: string;
   lockHotkey: string;
   autoShow: boolean;
+  /** The host always sends it; stand-ins in tests may leave it out. */
+  handsFree?: HandsFreeHotkeys;
 }
 
 export interface Pin {
@@ -99,6 +116,8 @@ export interface HostEvents {
   'overlay-status': OverlayStatus;
   /** The version text of a downloaded and verified update. */
   'update-ready': string;
+  /** A hands-free hotkey was pressed while the overlay was shown. */
+  'hands-free': { action: HandsFreeAction };
 }
 
 /** The rejection text of every host call made outside the desktop app. */

@@ -1,6 +1,6 @@
 // React views of the host facts several pages follow.
-import { useEffect, useState } from 'react';
-import { hostBridge, inHost, listenHost, type OverlayStatus, type Settings } from './host';
+import { useEffect, useRef, useState } from 'react';
+import { hostBridge, inHost, listenHost, type HostEvents, type OverlayStatus, type Settings } from './host';
 
 /**
  * Whether the page runs inside the desktop app: null until the page has
@@ -15,18 +15,18 @@ export function useInHost(): boolean | null {
 }
 
 /**
- * The overlay's status: asked once, then replaced by every "overlay-status"
- * event. An event that arrives before the answer is at least as new, so the
- * answer then gives way. Null until known and outside the desktop app.
+ * Calls the latest `callback` with every payload of a host event while the
+ * component is mounted; the subscription is made once.
  */
-export function useOverlayStatus(): OverlayStatus | null {
-  const [status, setStatus] = useState<OverlayStatus | null>(null);
+export function useHostEvent<E extends keyof HostEvents>(event: E, callback: (payload: HostEvents[E]) => void): void {
+  const latest = useRef(callback);
+  latest.current = callback;
   useEffect(() => {
     if (!inHost()) return;
     let active = true;
     let unlisten: (() => void) | null = null;
-    listenHost('overlay-status', (next) => {
-      if (active) setStatus(next);
+    listenHost(event, (payload) => {
+      if (active) latest.current(payload);
     }).then(
       (stop) => {
         if (active) unlisten = stop;
@@ -34,6 +34,24 @@ export function useOverlayStatus(): OverlayStatus | null {
       },
       () => {},
     );
+    return () => {
+      active = false;
+      unlisten?.();
+    };
+  }, [event]);
+}
+
+/**
+ * The overlay's status: asked once, then replaced by every "overlay-status"
+ * event. An event that arrives before the answer is at least as new, so the
+ * answer then gives way. Null until known and outside the desktop app.
+ */
+export function useOverlayStatus(): OverlayStatus | null {
+  const [status, setStatus] = useState<OverlayStatus | null>(null);
+  useHostEvent('overlay-status', setStatus);
+  useEffect(() => {
+    if (!inHost()) return;
+    let active = true;
     hostBridge.overlayStatus().then(
       (first) => {
         if (active) setStatus((current) => current ?? first);
@@ -42,7 +60,6 @@ export function useOverlayStatus(): OverlayStatus | null {
     );
     return () => {
       active = false;
-      unlisten?.();
     };
   }, []);
   return status;

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { useAuth } from '../data/auth';
 import { cloudClient } from '../data/cloudClient';
 import { colorFor } from '../data/colors';
@@ -9,7 +9,7 @@ import { useFolders, useGames, useNote, useNotes } from '../data/hooks';
 import { getDeviceId } from '../data/ids';
 import type { LiveContext } from '../data/noteDoc';
 import { createNote, setNoteBody } from '../data/noteOps';
-import { NoteEditor } from '../workspace/editor/NoteEditor';
+import { NoteEditor, type EditorSurface } from '../workspace/editor/NoteEditor';
 import { GameBadge } from '../workspace/library/GameBadge';
 import { currentSelection, fallbackGameId, panelContent, panelFill, type PanelContent, type Selection } from './model';
 import { OverlayMenu } from './OverlayMenu';
@@ -18,6 +18,7 @@ import { failureText, noteForFolder, resolveSelection, selectionForSwitch } from
 import { TitleField } from './TitleField';
 import { SearchDialog } from '../workspace/search/SearchDialog';
 import { useSearchShortcut } from '../workspace/search/searchIndexSlot';
+import { useHandsFree } from './useHandsFree';
 import { useHostSettings, useOverlayStatus } from '../data/hostHooks';
 
 export const DEFAULT_OPACITY = 0.92;
@@ -158,6 +159,17 @@ export function OverlayPanel() {
     [currentGameId],
   );
 
+  const [surface, setSurface] = useState<EditorSurface | null>(null);
+  const scroller = useRef<HTMLDivElement>(null);
+  const feedback = useHandsFree({
+    surface,
+    scroller,
+    canEdit,
+    notes,
+    noteId: selection?.noteId ?? null,
+    chooseNote,
+  });
+
   const storeBody = useCallback(
     (noteId: string, text: string) => {
       if (db) void setNoteBody(db, noteId, text);
@@ -263,11 +275,19 @@ export function OverlayPanel() {
           )}
         </header>
       )}
-      <div className="ovl-body">
+      <div className="ovl-body" ref={scroller}>
         {content.kind === 'note' && db && note && (
           <div className="ovl-note">
             <TitleField key={note.id} db={db} noteId={note.id} title={note.title} editable={editable} />
-            <NoteEditor db={db} noteId={note.id} editable={editable} seedText={note.body} live={live} onText={storeBody} />
+            <NoteEditor
+              db={db}
+              noteId={note.id}
+              editable={editable}
+              seedText={note.body}
+              live={live}
+              onText={storeBody}
+              onSurface={setSurface}
+            />
           </div>
         )}
         {content.kind === 'message' && (
@@ -287,6 +307,11 @@ export function OverlayPanel() {
           onChoose={({ folderId, noteId }) => pinWithin(folderId, noteId)}
           onClose={() => setSearching(false)}
         />
+      )}
+      {feedback && (
+        <div key={feedback.serial} className="ovl-feedback" role="status" data-testid="hands-free-feedback">
+          {feedback.text}
+        </div>
       )}
       {!locked && (
         <button

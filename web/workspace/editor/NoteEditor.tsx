@@ -1,5 +1,6 @@
 import { useCallback, useEffect } from 'react';
 import type { Editor } from '@tiptap/core';
+import type * as Y from 'yjs';
 import { newId } from '../../data/ids';
 import type { LocalCache } from '../../data/localCache';
 import type { LiveContext } from '../../data/noteDoc';
@@ -19,18 +20,27 @@ export interface NoteEditorProps {
   onText: (noteId: string, text: string) => void;
   /** Receives the presence list whenever it changes. */
   onPeers?: (peers: Peer[]) => void;
+  /** Receives the editor and its note's document once both exist, and null when they go. */
+  onSurface?: (surface: EditorSurface | null) => void;
+}
+
+/** What a host of the editor may act on besides typing: the editor and its note's document. */
+export interface EditorSurface {
+  editor: Editor;
+  doc: Y.Doc;
 }
 
 const makeId = () => newId();
 
 /** The rich-text editor for one note, used by the workspace and the overlay. */
-export function NoteEditor({ db, noteId, editable, seedText, live, onText, onPeers }: NoteEditorProps) {
+export function NoteEditor({ db, noteId, editable, seedText, live, onText, onPeers, onSurface }: NoteEditorProps) {
   const session = useNoteSession(db, noteId, live, onText);
   const attachEditor = useCallback(
     (editor: Editor | null) => {
       if (session && editor) session.editor = editor;
+      if (session) onSurface?.(editor && { editor, doc: session.noteDoc.doc });
     },
-    [session],
+    [session, onSurface],
   );
 
   useEffect(() => {

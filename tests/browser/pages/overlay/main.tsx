@@ -1,7 +1,7 @@
 // Test page for the overlay page: the real page inside a scripted stand-in
 // for the desktop shell (window.overlayHost), with window.overlayBench to put games,
 // folders and notes into the guest cache and read them back.
-import type { OverlayStatus, SavedOverlayState, Settings } from '../../../../web/data/host';
+import type { HandsFreeAction, OverlayStatus, SavedOverlayState, Settings } from '../../../../web/data/host';
 import { createHostStandIn, type StandInCall } from '../../../../web/data/hostStandIn';
 import { GUEST_CACHE_NAME, openCache } from '../../../../web/data/localCache';
 import { addGame } from '../../../../web/data/gameOps';
@@ -22,6 +22,8 @@ interface OverlayHost {
   windowOps: string[];
   /** Changes the status and sends it as the host does after every change. */
   update(patch: Partial<OverlayStatus>): void;
+  /** Sends a hands-free action as the host does when its hotkey is pressed. */
+  handsFree(action: HandsFreeAction): void;
 }
 
 interface SeedGame {
@@ -71,6 +73,9 @@ const fakeHost: OverlayHost = {
     fakeHost.status = { ...fakeHost.status, ...patch };
     fakeHost.status.gameId = fakeHost.status.pin?.gameId ?? null;
     standIn.emit('overlay-status', structuredClone(fakeHost.status));
+  },
+  handsFree(action) {
+    standIn.emit('hands-free', { action });
   },
 };
 window.overlayHost = fakeHost;
