@@ -1,6 +1,8 @@
-import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { hostBridge, type Settings } from '../../data/host';
+import { HandsFreeGroup } from './HandsFreeGroup';
 import { HotkeyRecorder } from './HotkeyRecorder';
+import { HotkeyRow } from './HotkeyRow';
 import { MonitorIcon } from './icons';
 import { SettingsSection } from './SettingsSection';
 
@@ -11,7 +13,7 @@ function errorText(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure);
 }
 
-/** The host shell's own settings: the two hotkeys and auto-show. Only inside the desktop app. */
+/** The host shell's own settings: the hotkeys and auto-show. Only inside the desktop app. */
 export function DesktopAppSettings() {
   const [saved, setSaved] = useState<Settings | null>(null);
   const [working, setWorking] = useState<Settings | null>(null);
@@ -78,6 +80,7 @@ export function DesktopAppSettings() {
           onChange={(event) => edit({ autoShow: event.target.checked })}
         />
       </label>
+      <HandsFreeGroup settings={working} onChange={(handsFree) => edit({ handsFree })} />
       <p className="settings-note">
         Run games in <strong>Borderless Windowed</strong> mode: exclusive fullscreen hides every overlay window. Closing
         the Tavrel window keeps it running in the tray, so detection and hotkeys keep working. Quit from the tray icon.
@@ -98,20 +101,5 @@ export function DesktopAppSettings() {
         )}
       </div>
     </SettingsSection>
-  );
-}
-
-function HotkeyRow({ label, hint, children }: { label: string; hint: string; children: ReactNode }) {
-  const id = useId();
-  return (
-    <div className="settings-row" role="group" aria-labelledby={id}>
-      <span className="settings-row-text">
-        <span className="settings-row-label" id={id}>
-          {label}
-        </span>
-        <span className="settings-hint">{hint}</span>
-      </span>
-      {children}
-    </div>
   );
 }

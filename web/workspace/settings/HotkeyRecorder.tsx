@@ -30,7 +30,7 @@ export function HotkeyRecorder({ value, onChange }: HotkeyRecorderProps) {
       onBlur={() => setRecording(false)}
       onKeyDown={onKeyDown}
     >
-      {recording ? 'Press keys…' : value}
+      {recording ? 'Press keys…' : value || 'Not set'}
     </button>
   );
 }

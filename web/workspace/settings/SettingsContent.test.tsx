@@ -113,6 +113,28 @@ describe('Desktop app settings', () => {
     expect(saveButton()).toHaveProperty('disabled', true);
   });
 
+  it('records, warns about and clears the hands-free hotkeys, and saves them with the rest', async () => {
+    openSettings();
+    await screen.findByRole('region', { name: 'Desktop app' });
+    const row = () => within(section()).getByRole('group', { name: 'Tick next item' });
+    const recorder = () => within(row()).getAllByRole('button')[0];
+    expect(recorder().textContent).toBe('Not set');
+    fireEvent.click(recorder());
+    fireEvent.keyDown(recorder(), { key: 'n', code: 'KeyN', altKey: true });
+    expect(within(row()).getByRole('alert').textContent).toBe('Already the show / hide hotkey');
+
+    fireEvent.click(within(row()).getByRole('button', { name: 'Clear Tick next item' }));
+    expect(recorder().textContent).toBe('Not set');
+    expect(within(row()).queryByRole('alert')).toBeNull();
+    expect(saveButton()).toHaveProperty('disabled', false);
+
+    fireEvent.click(recorder());
+    fireEvent.keyDown(recorder(), { key: 't', code: 'KeyT', ctrlKey: true, altKey: true });
+    expect(within(row()).queryByRole('alert')).toBeNull();
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(setCalls()).toEqual([{ ...DEFAULTS, handsFree: { tickNext: 'Ctrl+Alt+T' } }]));
+  });
+
   it('shows the host refusal and keeps the values as typed', async () => {
     openSettings(() => {
       throw new Error('The two hotkeys must be different.');
