@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { APP_ORIGIN, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, waitFor } from './harness/processes';
+import { cacheReady, seedGuestNote, type Seeded } from './harness/workspace';
 import { windowTitled } from './harness/x11';
 
 // The overlay page in the real app: it shows the pinned note from the local
@@ -9,49 +10,8 @@ import { windowTitled } from './harness/x11';
 // any network, locks from its menu and unlocks with the lock hotkey, and
 // remembers the background opacity per game.
 
-interface Seeded {
-  gameId: string;
-  folderId: string;
-  noteId: string;
-}
-
 interface SavedOverlayState {
   opacity: number;
-}
-
-/** Writes a guest game with one folder and one note straight into the local cache. */
-async function seedGuestNote(page: Page, names: { game: string; folder: string; note: string }): Promise<Seeded> {
-  return page.evaluate(async ({ game, folder, note }) => {
-    const now = Date.now();
-    const ids: Seeded = { gameId: crypto.randomUUID(), folderId: crypto.randomUUID(), noteId: crypto.randomUUID() };
-    const flags = { createdAt: now, updatedAt: now, deletedAt: null, dirty: 1, synced: 0 };
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tavrel-guest');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
-    write.objectStore('games').put({ id: ids.gameId, slug: null, name: game, color: '#38bdf8', sortOrder: 1, pinned: false, viaShare: 0, ...flags });
-    write.objectStore('folders').put({
-      id: ids.folderId, gameId: ids.gameId, name: folder, icon: null, color: null, sortOrder: 1,
-      version: 1, role: 'admin', ownerId: null, ...flags,
-    });
-    write.objectStore('notes').put({
-      id: ids.noteId, folderId: ids.folderId, title: note, icon: null, body: '', sortOrder: 1, version: 1, ...flags,
-    });
-    await new Promise<void>((resolve, reject) => {
-      write.oncomplete = () => resolve();
-      write.onerror = () => reject(write.error);
-    });
-    db.close();
-    return ids;
-  }, names);
-}
-
-/** True once the page has opened the guest cache with its schema. */
-async function cacheReady(page: Page): Promise<true | undefined> {
-  const databases = await page.evaluate(() => indexedDB.databases());
-  return databases.some((database) => database.name === 'tavrel-guest' && (database.version ?? 0) > 1) ? true : undefined;
 }
 
 const editorText = (page: Page) => page.locator('.ProseMirror').first().textContent();

@@ -50,3 +50,44 @@ export async function openFirstNoteAgain(main: Page, note: FirstNote): Promise<v
   await main.locator('.ws-note-row', { hasText: note.text }).click();
   await main.locator('.tavrel-prose', { hasText: note.text }).waitFor();
 }
+
+export interface Seeded {
+  gameId: string;
+  folderId: string;
+  noteId: string;
+}
+
+/** Writes a guest game with one folder and one note straight into the local cache. */
+export async function seedGuestNote(page: Page, names: { game: string; folder: string; note: string }): Promise<Seeded> {
+  return page.evaluate(async ({ game, folder, note }) => {
+    const now = Date.now();
+    const ids: Seeded = { gameId: crypto.randomUUID(), folderId: crypto.randomUUID(), noteId: crypto.randomUUID() };
+    const flags = { createdAt: now, updatedAt: now, deletedAt: null, dirty: 1, synced: 0 };
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const open = indexedDB.open('tavrel-guest');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
+    write.objectStore('games').put({ id: ids.gameId, slug: null, name: game, color: '#38bdf8', sortOrder: 1, pinned: false, viaShare: 0, ...flags });
+    write.objectStore('folders').put({
+      id: ids.folderId, gameId: ids.gameId, name: folder, icon: null, color: null, sortOrder: 1,
+      version: 1, role: 'admin', ownerId: null, ...flags,
+    });
+    write.objectStore('notes').put({
+      id: ids.noteId, folderId: ids.folderId, title: note, icon: null, body: '', sortOrder: 1, version: 1, ...flags,
+    });
+    await new Promise<void>((resolve, reject) => {
+      write.oncomplete = () => resolve();
+      write.onerror = () => reject(write.error);
+    });
+    db.close();
+    return ids;
+  }, names);
+}
+
+/** True once the page has opened the guest cache with its schema. */
+export async function cacheReady(page: Page): Promise<true | undefined> {
+  const databases = await page.evaluate(() => indexedDB.databases());
+  return databases.some((database) => database.name === 'tavrel-guest' && (database.version ?? 0) > 1) ? true : undefined;
+}
