@@ -3,8 +3,8 @@
 // X11 reads of this machine.
 #include <benchmark/benchmark.h>
 
-#include "fakes/fake_process_source.h"
 #include "fakes/fake_detection_store.h"
+#include "fakes/fake_process_source.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/manual_clock.h"
 #include "fakes/overlay_rig.h"
@@ -35,18 +35,20 @@ SyntheticSystem make_system() {
         system.processes.push_back({1000 + i, i % 50 == 0 ? "Game" + std::to_string(i) + ".EXE"
                                                           : "service_host_" + std::to_string(i) + ".exe"});
     for (uint32_t i = 0; i < 100; ++i)
-        system.windows.push_back({"Some Window Title " + std::to_string(i) + " - Application", 1u << 20 | i,
-                                  200000 + i, 1000 + i * 5});
+        system.windows.push_back(
+            {"Some Window Title " + std::to_string(i) + " - Application", 1u << 20 | i, 200000 + i, 1000 + i * 5});
     system.windows[7].title = "Minecraft 1.20.4";
     for (int i = 0; i < 60; ++i)
-        system.bindings.push_back({"game-" + std::to_string(i), "User Game " + std::to_string(i),
+        system.bindings.push_back({"game-" + std::to_string(i),
+                                   "User Game " + std::to_string(i),
                                    {"game" + std::to_string(i * 7) + ".exe", "other" + std::to_string(i) + ".exe"},
                                    false});
     Json catalog = Json::array();
     for (int i = 0; i < 100; ++i)
-        catalog.push_back({{"slug", "slug-" + std::to_string(i)},
-                           {"name", "Catalogue Game " + std::to_string(i)},
-                           {"processes", {"cat" + std::to_string(i) + ".exe", "cat" + std::to_string(i) + "_dx12.exe"}}});
+        catalog.push_back(
+            {{"slug", "slug-" + std::to_string(i)},
+             {"name", "Catalogue Game " + std::to_string(i)},
+             {"processes", {"cat" + std::to_string(i) + ".exe", "cat" + std::to_string(i) + "_dx12.exe"}}});
     Json twitch = Json::array();
     for (int i = 0; i < 500; ++i)
         twitch.push_back({{"id", std::to_string(10000 + i)}, {"name", "Directory Game Number " + std::to_string(i)}});

@@ -73,8 +73,12 @@ void BM_MinisignTool(benchmark::State& state, SignatureAlgorithm algorithm) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * INSTALLER_BYTES));
 }
 
-BENCHMARK_CAPTURE(BM_VerifyInMemory, prehashed, SignatureAlgorithm::prehashed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_MinisignTool, prehashed, SignatureAlgorithm::prehashed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_VerifyInMemory, prehashed, SignatureAlgorithm::prehashed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_MinisignTool, prehashed, SignatureAlgorithm::prehashed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_VerifyInMemory, legacy, SignatureAlgorithm::legacy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_MinisignTool, legacy, SignatureAlgorithm::legacy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -20,7 +20,6 @@ interface RunAs {
   prefix: string[];
 }
 
-
 // initdb and postgres refuse to run as root; as root they run as the
 // unprivileged "postgres" system user over a directory it owns. The server
 // also gets a parent-death signal, so it never outlives this process.
@@ -31,7 +30,10 @@ function runAs(baseDir: string): RunAs {
   const gid = Number(spawnSync('id', ['-g', 'postgres'], { encoding: 'utf8' }).stdout.trim());
   if (!uid) throw new Error('Running as root needs the "postgres" system user (Debian package postgresql)');
   chownSync(baseDir, uid, gid);
-  return { command: '/usr/bin/setpriv', prefix: [...common, '--reuid=postgres', '--regid=postgres', '--init-groups', '--'] };
+  return {
+    command: '/usr/bin/setpriv',
+    prefix: [...common, '--reuid=postgres', '--regid=postgres', '--init-groups', '--'],
+  };
 }
 
 function commandFor(runner: RunAs, program: string, args: string[]): [string, string[]] {
@@ -40,7 +42,16 @@ function commandFor(runner: RunAs, program: string, args: string[]): [string, st
 
 function initDataDir(runner: RunAs, dataDir: string): void {
   const [cmd, args] = commandFor(runner, 'initdb', [
-    '-D', dataDir, '-U', 'postgres', '-A', 'trust', '-E', 'UTF8', '--locale=C', '--no-sync',
+    '-D',
+    dataDir,
+    '-U',
+    'postgres',
+    '-A',
+    'trust',
+    '-E',
+    'UTF8',
+    '--locale=C',
+    '--no-sync',
   ]);
   const result = spawnSync(cmd, args, { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`initdb failed: ${result.stderr || result.stdout}`);
@@ -48,9 +59,26 @@ function initDataDir(runner: RunAs, dataDir: string): void {
 
 function startServer(runner: RunAs, dataDir: string, socketDir: string): ChildProcess {
   const [cmd, args] = commandFor(runner, 'postgres', [
-    '-D', dataDir, '-k', socketDir, '-p', String(SOCKET_PORT),
-    '-c', "listen_addresses=", '-c', 'fsync=off', '-c', 'synchronous_commit=off',
-    '-c', 'full_page_writes=off', '-c', 'timezone=UTC', '-c', 'max_connections=60', '-c', 'unix_socket_permissions=0700',
+    '-D',
+    dataDir,
+    '-k',
+    socketDir,
+    '-p',
+    String(SOCKET_PORT),
+    '-c',
+    'listen_addresses=',
+    '-c',
+    'fsync=off',
+    '-c',
+    'synchronous_commit=off',
+    '-c',
+    'full_page_writes=off',
+    '-c',
+    'timezone=UTC',
+    '-c',
+    'max_connections=60',
+    '-c',
+    'unix_socket_permissions=0700',
   ]);
   return spawn(cmd, args, { stdio: ['ignore', 'ignore', 'pipe'] });
 }
@@ -58,7 +86,14 @@ function startServer(runner: RunAs, dataDir: string, socketDir: string): ChildPr
 async function waitReady(runner: RunAs, socketDir: string, server: ChildProcess, log: () => string): Promise<void> {
   for (let attempt = 0; attempt < 300; attempt++) {
     if (server.exitCode !== null) throw new Error(`postgres exited: ${log()}`);
-    const [cmd, args] = commandFor(runner, 'pg_isready', ['-h', socketDir, '-p', String(SOCKET_PORT), '-U', 'postgres']);
+    const [cmd, args] = commandFor(runner, 'pg_isready', [
+      '-h',
+      socketDir,
+      '-p',
+      String(SOCKET_PORT),
+      '-U',
+      'postgres',
+    ]);
     if (spawnSync(cmd, args).status === 0) return;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
@@ -73,7 +108,9 @@ export async function startCluster(): Promise<Cluster> {
   initDataDir(runner, dataDir);
   const server = startServer(runner, dataDir, baseDir);
   let stderr = '';
-  server.stderr?.on('data', (chunk: Buffer) => { stderr = (stderr + chunk.toString()).slice(-4000); });
+  server.stderr?.on('data', (chunk: Buffer) => {
+    stderr = (stderr + chunk.toString()).slice(-4000);
+  });
   const exited = new Promise<void>((resolve) => server.once('exit', () => resolve()));
   try {
     await waitReady(runner, baseDir, server, () => stderr);

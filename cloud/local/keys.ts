@@ -30,9 +30,12 @@ function checked(value: string | undefined, pattern: RegExp, name: string): stri
 export function makeKeys(settings: KeySettings = {}): ServiceKeys {
   const jwtSecret = checked(settings.jwtSecret, /^.{32,}$/, 'The JWT secret (at least 32 characters)');
   return {
-    publishableKey: checked(settings.publishableKey, /^sb_publishable_[A-Za-z0-9_-]{31}$/, 'The publishable key')
-      ?? `sb_publishable_${urlSafeRandom(31)}`,
-    secretKey: checked(settings.secretKey, /^sb_secret_[A-Za-z0-9_-]{31}$/, 'The secret key') ?? `sb_secret_${urlSafeRandom(31)}`,
+    publishableKey:
+      checked(settings.publishableKey, /^sb_publishable_[A-Za-z0-9_-]{31}$/, 'The publishable key') ??
+      `sb_publishable_${urlSafeRandom(31)}`,
+    secretKey:
+      checked(settings.secretKey, /^sb_secret_[A-Za-z0-9_-]{31}$/, 'The secret key') ??
+      `sb_secret_${urlSafeRandom(31)}`,
     jwtSecret: new TextEncoder().encode(jwtSecret ?? urlSafeRandom(48)),
   };
 }
@@ -43,7 +46,11 @@ export function sameText(a: string, b: string): boolean {
   return left.length === right.length && timingSafeEqual(left, right);
 }
 
-export async function signAccessToken(keys: ServiceKeys, claims: Record<string, unknown>, lifetimeSeconds: number): Promise<string> {
+export async function signAccessToken(
+  keys: ServiceKeys,
+  claims: Record<string, unknown>,
+  lifetimeSeconds: number,
+): Promise<string> {
   return new SignJWT(claims)
     .setProtectedHeader({ alg: 'HS256', typ: 'JWT' })
     .setIssuedAt()

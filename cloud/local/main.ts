@@ -22,7 +22,9 @@ function options() {
 async function main(): Promise<void> {
   const { port, outboxFile } = options();
   const service = await startService({
-    port, outboxFile, env: process.env,
+    port,
+    outboxFile,
+    env: process.env,
     keys: {
       publishableKey: process.env.TAVREL_LOCAL_PUBLISHABLE_KEY,
       secretKey: process.env.TAVREL_LOCAL_SECRET_KEY,
@@ -34,18 +36,23 @@ async function main(): Promise<void> {
   const stop = () => {
     if (stopping) return;
     stopping = true;
-    service.stop().then(() => process.exit(0), () => process.exit(1));
+    service.stop().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
   };
   process.on('SIGINT', stop);
   process.on('SIGTERM', stop);
-  process.stdout.write([
-    'Tavrel local cloud service is running (Ctrl+C stops it and deletes its data).',
-    `endpoint: ${service.endpoint}`,
-    `publishable key: ${service.publishableKey}`,
-    `secret key: ${service.secretKey}`,
-    `outbox: ${service.endpoint}/__outbox (send the secret key as apikey)${outboxFile ? ` and ${outboxFile}` : ''}`,
-    '',
-  ].join('\n'));
+  process.stdout.write(
+    [
+      'Tavrel local cloud service is running (Ctrl+C stops it and deletes its data).',
+      `endpoint: ${service.endpoint}`,
+      `publishable key: ${service.publishableKey}`,
+      `secret key: ${service.secretKey}`,
+      `outbox: ${service.endpoint}/__outbox (send the secret key as apikey)${outboxFile ? ` and ${outboxFile}` : ''}`,
+      '',
+    ].join('\n'),
+  );
 }
 
 main().catch((error: unknown) => {

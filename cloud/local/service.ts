@@ -43,20 +43,28 @@ function knownKey(keys: ServiceKeys, key: string | null): boolean {
   return key !== null && (sameText(key, keys.publishableKey) || sameText(key, keys.secretKey));
 }
 
-async function dispatch(ctx: ServiceContext, realtime: Realtime | null, req: IncomingMessage, res: ServerResponse): Promise<void> {
+async function dispatch(
+  ctx: ServiceContext,
+  realtime: Realtime | null,
+  req: IncomingMessage,
+  res: ServerResponse,
+): Promise<void> {
   const url = new URL(req.url ?? '/', ctx.endpoint);
   if (req.method === 'OPTIONS') return sendEmpty(res, 204);
   // Mail links are opened in a browser without a key.
   if (req.method === 'GET' && url.pathname === '/auth/v1/verify') return handleAuth(ctx, req, res, url);
   const apiKey = apiKeyOf(req, url);
-  if (!knownKey(ctx.keys, apiKey)) throw new HttpError(401, { message: 'Invalid API key', hint: 'Double check your project API key.' });
+  if (!knownKey(ctx.keys, apiKey))
+    throw new HttpError(401, { message: 'Invalid API key', hint: 'Double check your project API key.' });
   if (url.pathname === '/__outbox') {
-    if (!sameText(apiKey!, ctx.keys.secretKey)) throw new HttpError(403, { message: 'The outbox needs the secret key' });
+    if (!sameText(apiKey!, ctx.keys.secretKey))
+      throw new HttpError(403, { message: 'The outbox needs the secret key' });
     return sendJson(res, 200, ctx.outbox.list(url.searchParams.get('to')));
   }
   if (url.pathname.startsWith('/auth/v1/')) return handleAuth(ctx, req, res, url);
   const claims = await claimsFor(ctx.keys, bearerToken(req) ?? apiKey);
-  if (!claims) throw new HttpError(401, { code: 'PGRST301', message: 'JWT expired or invalid', details: null, hint: null });
+  if (!claims)
+    throw new HttpError(401, { code: 'PGRST301', message: 'JWT expired or invalid', details: null, hint: null });
   if (url.pathname.startsWith('/rest/v1/')) return handleRest(ctx, req, res, url, claims);
   if (url.pathname.startsWith('/functions/v1/')) return handleFunction(ctx, req, res, url, claims);
   if (url.pathname === '/realtime/v1/api/broadcast' && req.method === 'POST' && realtime) {
@@ -92,9 +100,14 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
     const keys = makeKeys(options.keys);
     const port = await listen(server, options.port ?? 0);
     const ctx: ServiceContext = {
-      pool, keys, catalog: await loadCatalog(pool), endpoint: `http://127.0.0.1:${port}`,
-      outbox: new Outbox(options.outboxFile ?? null), env: options.env ?? {},
-      auth: options.auth ?? DEFAULT_AUTH_SETTINGS, limits: hostedLimits(),
+      pool,
+      keys,
+      catalog: await loadCatalog(pool),
+      endpoint: `http://127.0.0.1:${port}`,
+      outbox: new Outbox(options.outboxFile ?? null),
+      env: options.env ?? {},
+      auth: options.auth ?? DEFAULT_AUTH_SETTINGS,
+      limits: hostedLimits(),
     };
     server.on('request', (req, res) => {
       applyCors(res);
@@ -106,7 +119,13 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
       });
     });
     realtime = await Realtime.start(ctx, server, cluster);
-    return { endpoint: ctx.endpoint, publishableKey: keys.publishableKey, secretKey: keys.secretKey, databasePid: cluster.pid, stop };
+    return {
+      endpoint: ctx.endpoint,
+      publishableKey: keys.publishableKey,
+      secretKey: keys.secretKey,
+      databasePid: cluster.pid,
+      stop,
+    };
   } catch (error) {
     await stop();
     throw error;

@@ -54,25 +54,39 @@ export async function runBarScenario(settings: BarSettings): Promise<BarOutcome>
   try {
     const game = check(await owner.sb.from('games').select('id').eq('slug', 'elden-ring').single()) as { id: string };
     const folderId = crypto.randomUUID();
-    check(await owner.sb.from('folders').insert({ id: folderId, game_id: game.id, owner_id: owner.id, name: 'Boss notes' }));
-    const token = check(await owner.sb.rpc('create_invite', { fid: folderId, invite_role: 'editor', expires: null, uses: 1 })) as string;
+    check(
+      await owner.sb.from('folders').insert({ id: folderId, game_id: game.id, owner_id: owner.id, name: 'Boss notes' }),
+    );
+    const token = check(
+      await owner.sb.rpc('create_invite', { fid: folderId, invite_role: 'editor', expires: null, uses: 1 }),
+    ) as string;
     const joinedFolder = check(await guest.sb.rpc('accept_invite', { token })) as string;
 
     const received = new Promise<Record<string, unknown>>((resolve, reject) => {
-      guest.sb.channel(`tavrel-sync-${guest.id}`)
-        .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'notes', filter: `folder_id=eq.${folderId}` },
-          (payload: RealtimePostgresChangesPayload<Record<string, unknown>>) => resolve(payload.new as Record<string, unknown>))
+      guest.sb
+        .channel(`tavrel-sync-${guest.id}`)
+        .on(
+          'postgres_changes',
+          { event: 'INSERT', schema: 'public', table: 'notes', filter: `folder_id=eq.${folderId}` },
+          (payload: RealtimePostgresChangesPayload<Record<string, unknown>>) =>
+            resolve(payload.new as Record<string, unknown>),
+        )
         .subscribe((status, error) => {
           if (status === 'SUBSCRIBED') {
             const noteId = crypto.randomUUID();
-            owner.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Malenia', created_by: owner.id })
+            owner.sb
+              .from('notes')
+              .insert({ id: noteId, folder_id: folderId, title: 'Malenia', created_by: owner.id })
               .then(({ error: insertError }) => insertError && reject(insertError));
           } else if (status === 'CHANNEL_ERROR' || status === 'TIMED_OUT') reject(error ?? new Error(status));
         });
     });
     const receivedInsert = await received;
     return {
-      folderId, noteId: String(receivedInsert.id), joinedFolder, receivedInsert,
+      folderId,
+      noteId: String(receivedInsert.id),
+      joinedFolder,
+      receivedInsert,
       outsiderFolders: check(await outsider.sb.from('folders').select('*').eq('id', folderId)),
       outsiderNotes: check(await outsider.sb.from('notes').select('*').eq('folder_id', folderId)),
       outsiderMembers: check(await outsider.sb.from('folder_members').select('*').eq('folder_id', folderId)),

@@ -12,17 +12,24 @@ if (!endpoint || !publishableKey || !secretKey) {
 }
 
 async function confirmationLink(email: string): Promise<string> {
-  const answer = await fetch(`${endpoint}/__outbox?to=${encodeURIComponent(email)}`, { headers: { apikey: secretKey } });
+  const answer = await fetch(`${endpoint}/__outbox?to=${encodeURIComponent(email)}`, {
+    headers: { apikey: secretKey },
+  });
   const mails = (await answer.json()) as { link: string }[];
   if (!mails.length) throw new Error(`no mail for ${email}`);
   return mails[mails.length - 1].link;
 }
 
-runBarScenario({ endpoint, publishableKey, confirmationLink }).then((outcome) => {
-  console.log(`invited user received the note insert: ${outcome.receivedInsert.title} (${outcome.noteId})`);
-  console.log(`uninvited user read ${outcome.outsiderFolders.length} folders, ${outcome.outsiderNotes.length} notes, ${outcome.outsiderMembers.length} members`);
-  process.exit(0);
-}, (error: unknown) => {
-  console.error('scenario failed:', error);
-  process.exit(1);
-});
+runBarScenario({ endpoint, publishableKey, confirmationLink }).then(
+  (outcome) => {
+    console.log(`invited user received the note insert: ${outcome.receivedInsert.title} (${outcome.noteId})`);
+    console.log(
+      `uninvited user read ${outcome.outsiderFolders.length} folders, ${outcome.outsiderNotes.length} notes, ${outcome.outsiderMembers.length} members`,
+    );
+    process.exit(0);
+  },
+  (error: unknown) => {
+    console.error('scenario failed:', error);
+    process.exit(1);
+  },
+);

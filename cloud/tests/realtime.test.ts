@@ -46,16 +46,23 @@ describe('broadcast and presence', () => {
   it('delivers a broadcast to the other client without echo to the sender', async () => {
     const seenByAlice: unknown[] = [];
     const seenByBob: unknown[] = [];
-    const a = alice.sb.channel('room:lobby').on('broadcast', { event: 'y' }, (message) => seenByAlice.push(message.payload));
-    const b = bob.sb.channel('room:lobby').on('broadcast', { event: 'y' }, (message) => seenByBob.push(message.payload));
+    const a = alice.sb
+      .channel('room:lobby')
+      .on('broadcast', { event: 'y' }, (message) => seenByAlice.push(message.payload));
+    const b = bob.sb
+      .channel('room:lobby')
+      .on('broadcast', { event: 'y' }, (message) => seenByBob.push(message.payload));
     expect(await subscribed(a)).toBe('SUBSCRIBED');
     expect(await subscribed(b)).toBe('SUBSCRIBED');
     expect(await a.send({ type: 'broadcast', event: 'y', payload: { u: 'AQID' } })).toBe('ok');
     await eventually(() => (seenByBob.length ? true : undefined));
     // A client that has not joined sends over HTTP instead.
-    expect(await carol.sb.channel('room:lobby').send({ type: 'broadcast', event: 'y', payload: { u: 'http' } })).toBe('ok');
+    expect(await carol.sb.channel('room:lobby').send({ type: 'broadcast', event: 'y', payload: { u: 'http' } })).toBe(
+      'ok',
+    );
     await eventually(() => (seenByBob.length === 2 ? true : undefined));
-    const echo = bob.sb.channel('room:echo', { config: { broadcast: { self: true, ack: true } } })
+    const echo = bob.sb
+      .channel('room:echo', { config: { broadcast: { self: true, ack: true } } })
       .on('broadcast', { event: 'aw' }, (message) => seenByBob.push(message.payload));
     expect(await subscribed(echo)).toBe('SUBSCRIBED');
     expect(await echo.send({ type: 'broadcast', event: 'aw', payload: { u: 'echo' } })).toBe('ok');
@@ -65,10 +72,14 @@ describe('broadcast and presence', () => {
   });
 
   it('shows presence to the other client and drops it when the client leaves', async () => {
-    const a = alice.sb.channel('room:party', { config: { presence: { key: `${alice.id}:device-a` } } }).on('presence', { event: 'sync' }, () => undefined);
+    const a = alice.sb
+      .channel('room:party', { config: { presence: { key: `${alice.id}:device-a` } } })
+      .on('presence', { event: 'sync' }, () => undefined);
     const b = bob.sb.channel('room:party', { config: { presence: { key: `${bob.id}:device-b` } } });
     const left: string[] = [];
-    b.on('presence', { event: 'sync' }, () => undefined).on('presence', { event: 'leave' }, ({ key }) => left.push(key));
+    b.on('presence', { event: 'sync' }, () => undefined).on('presence', { event: 'leave' }, ({ key }) =>
+      left.push(key),
+    );
     expect(await subscribed(a)).toBe('SUBSCRIBED');
     expect(await subscribed(b)).toBe('SUBSCRIBED');
     await a.track({ name: 'Alice', color: '#ff4d5a' });
@@ -96,14 +107,24 @@ describe('row changes', () => {
   it('delivers a row change to a member and not to a non-member', async () => {
     const { folderId } = await sharedFolder('editor');
     const changes = { bob: [] as Record<string, unknown>[], carol: [] as Record<string, unknown>[] };
-    for (const [name, user] of [['bob', bob], ['carol', carol]] as const) {
-      const channel = user.sb.channel(`tavrel-sync-${user.id}`)
-        .on('postgres_changes', { event: '*', schema: 'public', table: 'notes' }, (payload) => changes[name].push(payload.new as Record<string, unknown>))
-        .on('postgres_changes', { event: 'DELETE', schema: 'public', table: 'folder_members' }, (payload) => changes[name].push(payload.old as Record<string, unknown>));
+    for (const [name, user] of [
+      ['bob', bob],
+      ['carol', carol],
+    ] as const) {
+      const channel = user.sb
+        .channel(`tavrel-sync-${user.id}`)
+        .on('postgres_changes', { event: '*', schema: 'public', table: 'notes' }, (payload) =>
+          changes[name].push(payload.new as Record<string, unknown>),
+        )
+        .on('postgres_changes', { event: 'DELETE', schema: 'public', table: 'folder_members' }, (payload) =>
+          changes[name].push(payload.old as Record<string, unknown>),
+        );
       expect(await subscribed(channel)).toBe('SUBSCRIBED');
     }
     const noteId = crypto.randomUUID();
-    await alice.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Secret route', created_by: alice.id });
+    await alice.sb
+      .from('notes')
+      .insert({ id: noteId, folder_id: folderId, title: 'Secret route', created_by: alice.id });
     await alice.sb.from('notes').update({ title: 'Secret route 2' }).eq('id', noteId);
     await eventually(() => (changes.bob.length === 2 ? true : undefined));
     expect(changes.bob.map((row) => row.title)).toEqual(['Secret route', 'Secret route 2']);
@@ -115,7 +136,7 @@ describe('row changes', () => {
     expect(changes.carol).toEqual([]);
   });
 
-  it('meets the bar: an invited user sees the owner\'s note insert, an uninvited one reads nothing', async () => {
+  it("meets the bar: an invited user sees the owner's note insert, an uninvited one reads nothing", async () => {
     const outcome = await runBarScenario({
       endpoint: service.endpoint,
       publishableKey: service.publishableKey,

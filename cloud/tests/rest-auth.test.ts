@@ -1,10 +1,20 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { directoryCloudOver } from '../../web/workspace/library/directoryCloud';
 import {
-  boxArtFor, loadStreamingDirectory, resetStreamingDirectoryForTests, searchStreamingDirectory,
+  boxArtFor,
+  loadStreamingDirectory,
+  resetStreamingDirectoryForTests,
+  searchStreamingDirectory,
 } from '../../web/workspace/library/streamingDirectory';
 import {
-  client, enrollAuthenticator, outbox, pkceChallenge, signedInUser, startLocalService, totpNow, type LocalService,
+  client,
+  enrollAuthenticator,
+  outbox,
+  pkceChallenge,
+  signedInUser,
+  startLocalService,
+  totpNow,
+  type LocalService,
 } from './service-harness';
 import { startTwitchStandIn, type TwitchStandIn } from './twitch-stand-in';
 
@@ -14,8 +24,10 @@ let twitch: TwitchStandIn;
 beforeAll(async () => {
   twitch = await startTwitchStandIn();
   service = await startLocalService({
-    TWITCH_CLIENT_ID: 'client-id', TWITCH_CLIENT_SECRET: 'client-secret',
-    TWITCH_API_BASE: `${twitch.base}/helix`, TWITCH_AUTH_BASE: `${twitch.base}/oauth2`,
+    TWITCH_CLIENT_ID: 'client-id',
+    TWITCH_CLIENT_SECRET: 'client-secret',
+    TWITCH_API_BASE: `${twitch.base}/helix`,
+    TWITCH_AUTH_BASE: `${twitch.base}/oauth2`,
   });
 });
 
@@ -29,7 +41,11 @@ describe('accounts', () => {
     const sb = client(service);
     const email = `new-${Date.now()}@example.test`;
     const emailRedirectTo = 'http://localhost:5173/auth/callback/';
-    const signUp = await sb.auth.signUp({ email, password: 'abcdefg1', options: { data: { display_name: 'Nova' }, emailRedirectTo } });
+    const signUp = await sb.auth.signUp({
+      email,
+      password: 'abcdefg1',
+      options: { data: { display_name: 'Nova' }, emailRedirectTo },
+    });
     expect(signUp.error).toBeNull();
     expect(signUp.data.session).toBeNull();
     const early = await sb.auth.signInWithPassword({ email, password: 'abcdefg1' });
@@ -43,10 +59,16 @@ describe('accounts', () => {
     const landing = new URL(confirm.headers.get('location')!);
     expect(landing.origin + landing.pathname).toBe('http://localhost:5173/auth/callback/');
     expect(new URLSearchParams(landing.hash.slice(1)).get('access_token')).toBeTruthy();
-    expect((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')).toContain('error_code=otp_expired');
+    expect((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')).toContain(
+      'error_code=otp_expired',
+    );
     const foreign = client(service);
     const elsewhere = `elsewhere-${Date.now()}@example.test`;
-    await foreign.auth.signUp({ email: elsewhere, password: 'abcdefg1', options: { emailRedirectTo: 'https://attacker.example/steal' } });
+    await foreign.auth.signUp({
+      email: elsewhere,
+      password: 'abcdefg1',
+      options: { emailRedirectTo: 'https://attacker.example/steal' },
+    });
     const [foreignMail] = await outbox(service, elsewhere);
     expect(foreignMail.link).not.toContain('attacker');
     const wrong = await sb.auth.signInWithPassword({ email, password: 'abcdefg2' });
@@ -98,7 +120,10 @@ describe('accounts', () => {
 
     const again = client(service);
     expect((await again.auth.signInWithPassword({ email, password: 'correct horse 1' })).error).toBeNull();
-    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({ currentLevel: 'aal1', nextLevel: 'aal2' });
+    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({
+      currentLevel: 'aal1',
+      nextLevel: 'aal2',
+    });
     const factors = await again.auth.mfa.listFactors();
     expect(factors.data?.totp.map((f) => f.id)).toEqual([factor.id]);
     expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error?.message).toMatch(/AAL2/);
@@ -106,7 +131,10 @@ describe('accounts', () => {
     expect(replay.error?.message).toBe('Invalid TOTP code entered');
     const next = await again.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret, 1) });
     expect(next.error).toBeNull();
-    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({ currentLevel: 'aal2', nextLevel: 'aal2' });
+    expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({
+      currentLevel: 'aal2',
+      nextLevel: 'aal2',
+    });
     expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error).toBeNull();
   });
 });
@@ -117,11 +145,22 @@ describe('a second factor guards the account', () => {
     const game = await owner.sb.from('games').select('id').eq('slug', 'valorant').single();
     const folderId = crypto.randomUUID();
     const noteId = crypto.randomUUID();
-    expect((await owner.sb.from('folders').insert({ id: folderId, game_id: game.data!.id, owner_id: owner.id, name: 'Mine' })).error).toBeNull();
-    expect((await owner.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Secret', created_by: owner.id })).error).toBeNull();
+    expect(
+      (
+        await owner.sb
+          .from('folders')
+          .insert({ id: folderId, game_id: game.data!.id, owner_id: owner.id, name: 'Mine' })
+      ).error,
+    ).toBeNull();
+    expect(
+      (await owner.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Secret', created_by: owner.id }))
+        .error,
+    ).toBeNull();
     const { factorId, device } = await enrollAuthenticator(owner.sb);
     const passwordOnly = client(service);
-    expect((await passwordOnly.auth.signInWithPassword({ email: owner.email, password: 'correct horse 1' })).error).toBeNull();
+    expect(
+      (await passwordOnly.auth.signInWithPassword({ email: owner.email, password: 'correct horse 1' })).error,
+    ).toBeNull();
     return { ...owner, folderId, noteId, factorId, device, passwordOnly };
   }
 
@@ -131,21 +170,38 @@ describe('a second factor guards the account', () => {
     for (const table of ['folders', 'notes', 'folder_members', 'profiles', 'user_games', 'games']) {
       expect({ table, rows: (await sb.from(table).select('*')).data }).toEqual({ table, rows: [] });
     }
-    const insert = await sb.from('notes').insert({ id: crypto.randomUUID(), folder_id: user.folderId, title: 'x', created_by: user.id });
+    const insert = await sb
+      .from('notes')
+      .insert({ id: crypto.randomUUID(), folder_id: user.folderId, title: 'x', created_by: user.id });
     expect(insert.error?.code).toBe('42501');
     expect((await sb.from('notes').update({ title: 'Changed' }).eq('id', user.noteId).select('id')).data).toEqual([]);
-    expect((await sb.from('profiles').update({ display_name: 'Changed' }).eq('id', user.id).select('id')).data).toEqual([]);
+    expect((await sb.from('profiles').update({ display_name: 'Changed' }).eq('id', user.id).select('id')).data).toEqual(
+      [],
+    );
     expect((await sb.from('notes').delete().eq('id', user.noteId).select('id')).data).toEqual([]);
-    expect((await sb.rpc('create_invite', { fid: user.folderId, invite_role: 'viewer', expires: null, uses: null })).error?.code).toBe('42501');
+    expect(
+      (await sb.rpc('create_invite', { fid: user.folderId, invite_role: 'viewer', expires: null, uses: null })).error
+        ?.code,
+    ).toBe('42501');
     expect((await sb.rpc('compact_note', { nid: user.noteId, state: '\\xab', upto: 0 })).error?.code).toBe('42501');
-    const invite = await user.sb.rpc('create_invite', { fid: user.folderId, invite_role: 'viewer', expires: null, uses: null });
+    const invite = await user.sb.rpc('create_invite', {
+      fid: user.folderId,
+      invite_role: 'viewer',
+      expires: null,
+      uses: null,
+    });
     expect((await sb.rpc('peek_invite', { token: invite.data })).error?.code).toBe('42501');
     const channel = sb.channel(`tavrel-sync-${user.id}`, { config: { private: true } });
-    const joined = await new Promise<string>((resolve) => channel.subscribe((status) => status !== 'CLOSED' && resolve(status)));
+    const joined = await new Promise<string>((resolve) =>
+      channel.subscribe((status) => status !== 'CLOSED' && resolve(status)),
+    );
     expect(joined).toBe('CHANNEL_ERROR');
     await sb.removeAllChannels();
 
-    const verified = await sb.auth.mfa.challengeAndVerify({ factorId: user.factorId, code: await user.device.nextCode() });
+    const verified = await sb.auth.mfa.challengeAndVerify({
+      factorId: user.factorId,
+      code: await user.device.nextCode(),
+    });
     expect(verified.error).toBeNull();
     expect((await sb.from('notes').select('title')).data).toEqual([{ title: 'Secret' }]);
   });
@@ -167,12 +223,15 @@ describe('limits and sign-up', () => {
     const { sb, email } = await signedInUser(service, 'limited');
     let answer = '';
     for (let attempt = 0; attempt < 31 && !answer.includes('rate limit'); attempt += 1) {
-      answer = (await client(service).auth.signInWithPassword({ email, password: 'wrong password 1' })).error?.message ?? '';
+      answer =
+        (await client(service).auth.signInWithPassword({ email, password: 'wrong password 1' })).error?.message ?? '';
     }
     expect(answer).toBe('Request rate limit reached');
     // The limit is the address's: another address is not held back.
     const other = await signedInUser(service, 'unlimited');
-    expect((await client(service).auth.signInWithPassword({ email: other.email, password: 'correct horse 1' })).error).toBeNull();
+    expect(
+      (await client(service).auth.signInWithPassword({ email: other.email, password: 'correct horse 1' })).error,
+    ).toBeNull();
 
     const enrolled = await sb.auth.mfa.enroll({ factorType: 'totp', friendlyName: 'Guessed' });
     const factorId = enrolled.data!.id;
@@ -186,13 +245,28 @@ describe('limits and sign-up', () => {
   it('leaves no way in to someone who signed up with the address before its owner', async () => {
     const email = `claimed-${Date.now()}@example.test`;
     const squatter = client(service);
-    expect((await squatter.auth.signUp({ email, password: 'squatter pass 1', options: { data: { display_name: 'Squatter' } } })).error).toBeNull();
+    expect(
+      (
+        await squatter.auth.signUp({
+          email,
+          password: 'squatter pass 1',
+          options: { data: { display_name: 'Squatter' } },
+        })
+      ).error,
+    ).toBeNull();
     const owner = client(service);
-    expect((await owner.auth.signUp({ email, password: 'owner pass 1', options: { data: { display_name: 'Owner' } } })).error).toBeNull();
+    expect(
+      (await owner.auth.signUp({ email, password: 'owner pass 1', options: { data: { display_name: 'Owner' } } }))
+        .error,
+    ).toBeNull();
     const mails = await outbox(service, email);
     expect(mails).toHaveLength(2);
-    expect(await (await fetch(mails[1].link)).json()).toEqual({ msg: 'Your email address is confirmed. You can sign in now.' });
-    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe('Invalid login credentials');
+    expect(await (await fetch(mails[1].link)).json()).toEqual({
+      msg: 'Your email address is confirmed. You can sign in now.',
+    });
+    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe(
+      'Invalid login credentials',
+    );
     const signIn = await owner.auth.signInWithPassword({ email, password: 'owner pass 1' });
     expect(signIn.error).toBeNull();
     expect(signIn.data.user?.user_metadata.display_name).toBe('Owner');
@@ -200,7 +274,9 @@ describe('limits and sign-up', () => {
     expect(profile.data).toEqual({ display_name: 'Owner' });
     // The stranger's own link, sent to the owner's mailbox, no longer works.
     expect(await (await fetch(mails[0].link)).json()).toEqual({ msg: 'Email link is invalid or has expired' });
-    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe('Invalid login credentials');
+    expect((await squatter.auth.signInWithPassword({ email, password: 'squatter pass 1' })).error?.message).toBe(
+      'Invalid login credentials',
+    );
   });
 });
 
@@ -217,33 +293,70 @@ describe('tables and procedures', () => {
     expect(duplicate.error?.code).toBe('23505');
     expect(duplicate.status).toBe(409);
 
-    const first = await sb.from('user_games').upsert({ user_id: id, game_id: gameId, sort_order: 1, pinned: false }, { onConflict: 'user_id,game_id' }).select();
+    const first = await sb
+      .from('user_games')
+      .upsert({ user_id: id, game_id: gameId, sort_order: 1, pinned: false }, { onConflict: 'user_id,game_id' })
+      .select();
     expect(first.error).toBeNull();
-    const second = await sb.from('user_games').upsert({ user_id: id, game_id: gameId, sort_order: 7, pinned: true }, { onConflict: 'user_id,game_id' }).select('sort_order, pinned, games(id, name, slug)');
-    expect(second.data).toEqual([{ sort_order: 7, pinned: true, games: { id: gameId, name: 'Valorant', slug: 'valorant' } }]);
-    expect(Date.parse(second.data ? (await sb.from('user_games').select('updated_at').single()).data!.updated_at : '')).toBeGreaterThan(
-      Date.parse(first.data![0].updated_at));
+    const second = await sb
+      .from('user_games')
+      .upsert({ user_id: id, game_id: gameId, sort_order: 7, pinned: true }, { onConflict: 'user_id,game_id' })
+      .select('sort_order, pinned, games(id, name, slug)');
+    expect(second.data).toEqual([
+      { sort_order: 7, pinned: true, games: { id: gameId, name: 'Valorant', slug: 'valorant' } },
+    ]);
+    expect(
+      Date.parse(second.data ? (await sb.from('user_games').select('updated_at').single()).data!.updated_at : ''),
+    ).toBeGreaterThan(Date.parse(first.data![0].updated_at));
 
-    const members = await sb.from('folder_members').select('user_id, role, joined_at, profiles(display_name, username)')
-      .eq('folder_id', folderId).order('joined_at', { ascending: true });
-    expect(members.data).toEqual([{ user_id: id, role: 'admin', joined_at: expect.any(String), profiles: { display_name: 'tables', username: null } }]);
+    const members = await sb
+      .from('folder_members')
+      .select('user_id, role, joined_at, profiles(display_name, username)')
+      .eq('folder_id', folderId)
+      .order('joined_at', { ascending: true });
+    expect(members.data).toEqual([
+      {
+        user_id: id,
+        role: 'admin',
+        joined_at: expect.any(String),
+        profiles: { display_name: 'tables', username: null },
+      },
+    ]);
 
     const token = await sb.rpc('create_invite', { fid: folderId, invite_role: 'viewer', expires: null, uses: 2 });
     expect(token.error).toBeNull();
     expect(token.data).toMatch(/^[0-9a-f]{48}$/);
     const peek = await sb.rpc('peek_invite', { token: token.data });
     expect(peek.data).toEqual([{ folder_name: 'Lineups', game_name: 'Valorant', member_count: 1, role: 'viewer' }]);
-    const invites = await sb.from('folder_invites').select('id, role, expires_at, max_uses, use_count, created_at')
-      .eq('folder_id', folderId).is('revoked_at', null).order('created_at', { ascending: false });
+    const invites = await sb
+      .from('folder_invites')
+      .select('id, role, expires_at, max_uses, use_count, created_at')
+      .eq('folder_id', folderId)
+      .is('revoked_at', null)
+      .order('created_at', { ascending: false });
     expect(invites.data).toHaveLength(1);
-    const revoked = await sb.from('folder_invites').update({ revoked_at: new Date().toISOString() }).eq('id', invites.data![0].id).select('id');
+    const revoked = await sb
+      .from('folder_invites')
+      .update({ revoked_at: new Date().toISOString() })
+      .eq('id', invites.data![0].id)
+      .select('id');
     expect(revoked.data).toHaveLength(1);
     const none = await sb.rpc('peek_invite', { token: token.data });
     expect(none.data).toEqual([]);
 
     const noteId = crypto.randomUUID();
-    expect((await sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'A site', created_by: id, content_text: 'smokes' })).error).toBeNull();
-    const update = await sb.from('note_updates').insert({ note_id: noteId, update: '\\x0102ff', client_id: 'device', user_id: id }).select('id, update').single();
+    expect(
+      (
+        await sb
+          .from('notes')
+          .insert({ id: noteId, folder_id: folderId, title: 'A site', created_by: id, content_text: 'smokes' })
+      ).error,
+    ).toBeNull();
+    const update = await sb
+      .from('note_updates')
+      .insert({ note_id: noteId, update: '\\x0102ff', client_id: 'device', user_id: id })
+      .select('id, update')
+      .single();
     expect(update.data?.update).toBe('\\x0102ff');
     const compact = await sb.rpc('compact_note', { nid: noteId, state: '\\xabcd', upto: update.data!.id });
     expect(compact.error).toBeNull();
@@ -251,7 +364,12 @@ describe('tables and procedures', () => {
     expect(note.data).toEqual({ ydoc_state: '\\xabcd', version: 2 });
     const left = await sb.from('note_updates').select('id').eq('note_id', noteId);
     expect(left.data).toEqual([]);
-    const filtered = await sb.from('notes').select('id').in('id', [noteId, crypto.randomUUID()]).gt('updated_at', '1970-01-01T00:00:00Z').limit(5);
+    const filtered = await sb
+      .from('notes')
+      .select('id')
+      .in('id', [noteId, crypto.randomUUID()])
+      .gt('updated_at', '1970-01-01T00:00:00Z')
+      .limit(5);
     expect(filtered.data).toEqual([{ id: noteId }]);
     const deleted = await sb.from('notes').delete().eq('id', noteId).neq('title', 'x').select('id');
     expect(deleted.data).toEqual([{ id: noteId }]);
@@ -261,14 +379,21 @@ describe('tables and procedures', () => {
     const first = await signedInUser(service, 'maker');
     const second = await signedInUser(service, 'copier');
     const gameId = crypto.randomUUID();
-    const upload = (user: typeof first, name: string) => user.sb.from('games')
-      .upsert({ id: gameId, name, is_custom: true, created_by: user.id }, { onConflict: 'id', ignoreDuplicates: true });
+    const upload = (user: typeof first, name: string) =>
+      user.sb
+        .from('games')
+        .upsert(
+          { id: gameId, name, is_custom: true, created_by: user.id },
+          { onConflict: 'id', ignoreDuplicates: true },
+        );
     expect((await upload(first, 'Home Brew')).error).toBeNull();
     expect((await upload(first, 'Home Brew')).error).toBeNull();
     expect((await upload(second, 'Renamed')).error).toBeNull();
     const row = await first.sb.from('games').select('name, slug').eq('id', gameId).single();
     expect(row.data).toEqual({ name: 'Home Brew', slug: null });
-    const catalogue = await first.sb.from('games').insert({ name: 'Fake', slug: 'fake', is_custom: false, created_by: first.id });
+    const catalogue = await first.sb
+      .from('games')
+      .insert({ name: 'Fake', slug: 'fake', is_custom: false, created_by: first.id });
     expect(catalogue.error?.code).toBe('42501');
   });
 
@@ -276,7 +401,10 @@ describe('tables and procedures', () => {
     const anon = client(service);
     expect((await anon.from('folders').select('*')).error?.code).toBe('42501');
     const forged = await fetch(`${service.endpoint}/rest/v1/folders`, {
-      headers: { apikey: service.publishableKey, Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoic2VydmljZV9yb2xlIn0.x' },
+      headers: {
+        apikey: service.publishableKey,
+        Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoic2VydmljZV9yb2xlIn0.x',
+      },
     });
     expect(forged.status).toBe(401);
     expect((await fetch(`${service.endpoint}/rest/v1/folders`)).status).toBe(401);
@@ -287,17 +415,38 @@ describe('sign-in links with PKCE', () => {
   it('hands a code to the redirect that only the holder of the verifier can exchange, once', async () => {
     const email = `pkce-${Date.now()}@example.test`;
     const verifier = 'v'.repeat(20) + Math.random().toString(36).slice(2);
-    const post = (path: string, body: Record<string, unknown>) => fetch(`${service.endpoint}/auth/v1/${path}`, {
-      method: 'POST', headers: { apikey: service.publishableKey, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
-    });
+    const post = (path: string, body: Record<string, unknown>) =>
+      fetch(`${service.endpoint}/auth/v1/${path}`, {
+        method: 'POST',
+        headers: { apikey: service.publishableKey, 'Content-Type': 'application/json' },
+        body: JSON.stringify(body),
+      });
     const challenge = { code_challenge: pkceChallenge(verifier), code_challenge_method: 's256' };
-    expect((await post(`signup?redirect_to=${encodeURIComponent('http://localhost:5173/auth/callback/')}`, { email, password: 'abcdefg1', ...challenge })).status).toBe(200);
-    expect((await post(`recover?redirect_to=${encodeURIComponent('http://localhost:5173/auth/reset/?mode=update')}`, { email, ...challenge })).status).toBe(200);
+    expect(
+      (
+        await post(`signup?redirect_to=${encodeURIComponent('http://localhost:5173/auth/callback/')}`, {
+          email,
+          password: 'abcdefg1',
+          ...challenge,
+        })
+      ).status,
+    ).toBe(200);
+    expect(
+      (
+        await post(`recover?redirect_to=${encodeURIComponent('http://localhost:5173/auth/reset/?mode=update')}`, {
+          email,
+          ...challenge,
+        })
+      ).status,
+    ).toBe(200);
     const codes: string[] = [];
     for (const mail of await outbox(service, email)) {
-      codes.push(new URL((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')!).searchParams.get('code')!);
+      codes.push(
+        new URL((await fetch(mail.link, { redirect: 'manual' })).headers.get('location')!).searchParams.get('code')!,
+      );
     }
-    const exchange = (code: string, codeVerifier: string) => post('token?grant_type=pkce', { auth_code: code, code_verifier: codeVerifier });
+    const exchange = (code: string, codeVerifier: string) =>
+      post('token?grant_type=pkce', { auth_code: code, code_verifier: codeVerifier });
     const session = await (await exchange(codes[0], verifier)).json();
     expect(session.user.email).toBe(email);
     expect((await exchange(codes[0], verifier)).status).toBe(400);
@@ -309,14 +458,25 @@ describe('function twitch-games', () => {
   it('searches the streaming service and refreshes the directory with ranks, at most once an hour', async () => {
     const anon = client(service);
     const search = await anon.functions.invoke('twitch-games?q=zelda', { method: 'GET' });
-    expect(search.data).toEqual({ games: [{ id: '32982', name: 'Zelda: Breath of the Wild', boxArt: 'https://static-cdn.example/zelda-52x72.jpg' }] });
-    expect(twitch.requests.find((r) => r.path.startsWith('/helix/search'))).toMatchObject({ clientId: 'client-id', authorization: 'Bearer app-token' });
-    expect((await anon.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } })).error).not.toBeNull();
+    expect(search.data).toEqual({
+      games: [{ id: '32982', name: 'Zelda: Breath of the Wild', boxArt: 'https://static-cdn.example/zelda-52x72.jpg' }],
+    });
+    expect(twitch.requests.find((r) => r.path.startsWith('/helix/search'))).toMatchObject({
+      clientId: 'client-id',
+      authorization: 'Bearer app-token',
+    });
+    expect(
+      (await anon.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } })).error,
+    ).not.toBeNull();
 
     const { sb } = await signedInUser(service, 'viewer');
     const refresh = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
     expect(refresh.data).toEqual({ refreshed: true, count: 150 });
-    const rows = await anon.from('twitch_games').select('twitch_id, name, box_art_url, updated_at').order('rank').limit(500);
+    const rows = await anon
+      .from('twitch_games')
+      .select('twitch_id, name, box_art_url, updated_at')
+      .order('rank')
+      .limit(500);
     expect(rows.data).toHaveLength(150);
     expect(rows.data!.slice(0, 2).map((row) => row.name)).toEqual(['Game 1', 'Just Chatting']);
     const again = await sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } });
@@ -326,8 +486,9 @@ describe('function twitch-games', () => {
 
   it('gives the game library its directory, search and box art without art for some games and without storage', async () => {
     const serviceRole = client(service, service.secretKey);
-    expect((await serviceRole.from('twitch_games').update({ box_art_url: null }).eq('twitch_id', '1002').select()).data)
-      .toHaveLength(1);
+    expect(
+      (await serviceRole.from('twitch_games').update({ box_art_url: null }).eq('twitch_id', '1002').select()).data,
+    ).toHaveLength(1);
     resetStreamingDirectoryForTests();
     // This process has no local storage at all: nothing is remembered, nothing fails.
     const cloud = directoryCloudOver(client(service));
@@ -335,7 +496,9 @@ describe('function twitch-games', () => {
     expect(entries).toHaveLength(149);
     expect(entries.find((entry) => entry.id === '1002')).toEqual({ id: '1002', name: 'Game 3', boxArt: null });
     expect(entries[0].boxArt).toBe('https://static-cdn.example/ttv-boxart/1000-{width}x{height}.jpg');
-    expect(await searchStreamingDirectory(cloud, 'artless')).toEqual([{ id: '40001', name: 'Artless Wanderer', boxArt: null }]);
+    expect(await searchStreamingDirectory(cloud, 'artless')).toEqual([
+      { id: '40001', name: 'Artless Wanderer', boxArt: null },
+    ]);
     expect(await boxArtFor(cloud, 'Artless Wanderer')).toBeNull();
     expect(await boxArtFor(cloud, 'Zelda: Breath of the Wild')).toBe('https://static-cdn.example/zelda-285x380.jpg');
   });

@@ -19,7 +19,9 @@ function readBanner(child: ChildProcess): Promise<Record<string, string>> {
     let out = '';
     let err = '';
     const fields: Record<string, string> = {};
-    child.stderr?.on('data', (chunk: Buffer) => { err += chunk.toString(); });
+    child.stderr?.on('data', (chunk: Buffer) => {
+      err += chunk.toString();
+    });
     child.stdout?.on('data', (chunk: Buffer) => {
       out += chunk.toString();
       for (const line of out.split('\n')) {
@@ -35,7 +37,9 @@ function readBanner(child: ChildProcess): Promise<Record<string, string>> {
 /** Starts the service with its documented command (on a free port unless given one); stop() ends it by PID. */
 export async function startLocalService(env: Record<string, string> = {}, port = 0): Promise<LocalService> {
   const child = spawn(process.execPath, ['--import', 'tsx', 'cloud/local/main.ts', '--port', String(port)], {
-    cwd: ROOT, env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'],
+    cwd: ROOT,
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
   const exited = new Promise<void>((done) => child.once('exit', () => done()));
   const stop = async () => {
@@ -48,7 +52,13 @@ export async function startLocalService(env: Record<string, string> = {}, port =
   };
   try {
     const banner = await readBanner(child);
-    return { endpoint: banner.endpoint, publishableKey: banner['publishable key'], secretKey: banner['secret key'], process: child, stop };
+    return {
+      endpoint: banner.endpoint,
+      publishableKey: banner['publishable key'],
+      secretKey: banner['secret key'],
+      process: child,
+      stop,
+    };
   } catch (error) {
     await stop();
     throw error;
@@ -63,16 +73,27 @@ export function client(service: LocalService, key = service.publishableKey): Sup
   });
 }
 
-interface OutboxMessage { to: string; kind: string; link: string }
+interface OutboxMessage {
+  to: string;
+  kind: string;
+  link: string;
+}
 
 export async function outbox(service: LocalService, to: string): Promise<OutboxMessage[]> {
-  const answer = await fetch(`${service.endpoint}/__outbox?to=${encodeURIComponent(to)}`, { headers: { apikey: service.secretKey } });
+  const answer = await fetch(`${service.endpoint}/__outbox?to=${encodeURIComponent(to)}`, {
+    headers: { apikey: service.secretKey },
+  });
   if (!answer.ok) throw new Error(`outbox answered ${answer.status}`);
   return (await answer.json()) as OutboxMessage[];
 }
 
 /** The link of the `count`-th mail of `kind` sent to `to` (the first by default), once it is in the outbox. */
-export async function mailedLink(service: LocalService, to: string, kind: 'signup' | 'recovery', count = 1): Promise<string> {
+export async function mailedLink(
+  service: LocalService,
+  to: string,
+  kind: 'signup' | 'recovery',
+  count = 1,
+): Promise<string> {
   return eventually(async () => (await outbox(service, to)).filter((mail) => mail.kind === kind)[count - 1]?.link);
 }
 
@@ -87,12 +108,17 @@ export function newAddress(name: string): string {
  * Signs up (mail links returning to `emailRedirectTo` when given) and, unless
  * told otherwise, confirms through the mailed link and signs in.
  */
-export async function signedInUser(service: LocalService, name: string, options: { confirmed?: boolean; emailRedirectTo?: string } = {}):
-  Promise<{ sb: SupabaseClient; id: string; email: string }> {
+export async function signedInUser(
+  service: LocalService,
+  name: string,
+  options: { confirmed?: boolean; emailRedirectTo?: string } = {},
+): Promise<{ sb: SupabaseClient; id: string; email: string }> {
   const sb = client(service);
   const email = newAddress(name);
   const signUp = await sb.auth.signUp({
-    email, password: TEST_PASSWORD, options: { data: { display_name: name }, emailRedirectTo: options.emailRedirectTo },
+    email,
+    password: TEST_PASSWORD,
+    options: { data: { display_name: name }, emailRedirectTo: options.emailRedirectTo },
   });
   if (signUp.error) throw signUp.error;
   if (options.confirmed === false) return { sb, id: signUp.data.user!.id, email };
@@ -142,7 +168,10 @@ export class Authenticator {
 }
 
 /** Turns on two-factor sign-in for a signed-in client; the client's session reaches aal2. */
-export async function enrollAuthenticator(sb: SupabaseClient, friendlyName = 'Phone'): Promise<{ factorId: string; device: Authenticator }> {
+export async function enrollAuthenticator(
+  sb: SupabaseClient,
+  friendlyName = 'Phone',
+): Promise<{ factorId: string; device: Authenticator }> {
   const enrolled = await sb.auth.mfa.enroll({ factorType: 'totp', friendlyName });
   if (enrolled.error) throw enrolled.error;
   if (enrolled.data.type !== 'totp') throw new Error('expected a TOTP factor');

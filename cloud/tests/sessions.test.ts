@@ -1,5 +1,12 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { client, enrollAuthenticator, eventually, signedInUser, startLocalService, type LocalService } from './service-harness';
+import {
+  client,
+  enrollAuthenticator,
+  eventually,
+  signedInUser,
+  startLocalService,
+  type LocalService,
+} from './service-harness';
 
 // Sessions with short settings, so that expiry and the reuse interval pass
 // within a test: access tokens last 5 s, a spent refresh token works 5 s more.
@@ -7,7 +14,10 @@ const ACCESS_TOKEN_SECONDS = 5;
 let service: LocalService;
 
 beforeAll(async () => {
-  service = await startLocalService({ TAVREL_LOCAL_ACCESS_TOKEN_SECONDS: String(ACCESS_TOKEN_SECONDS), TAVREL_LOCAL_REFRESH_REUSE_SECONDS: '5' });
+  service = await startLocalService({
+    TAVREL_LOCAL_ACCESS_TOKEN_SECONDS: String(ACCESS_TOKEN_SECONDS),
+    TAVREL_LOCAL_REFRESH_REUSE_SECONDS: '5',
+  });
 });
 
 afterAll(async () => {
@@ -20,16 +30,25 @@ interface Tokens {
   expires_in: number;
 }
 
-async function auth(path: string, body: Record<string, unknown>, token?: string): Promise<{ status: number; body: Record<string, unknown> }> {
+async function auth(
+  path: string,
+  body: Record<string, unknown>,
+  token?: string,
+): Promise<{ status: number; body: Record<string, unknown> }> {
   const answer = await fetch(`${service.endpoint}/auth/v1/${path}`, {
     method: 'POST',
-    headers: { apikey: service.publishableKey, 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
+    headers: {
+      apikey: service.publishableKey,
+      'Content-Type': 'application/json',
+      ...(token ? { Authorization: `Bearer ${token}` } : {}),
+    },
     body: JSON.stringify(body),
   });
   return { status: answer.status, body: (await answer.json()) as Record<string, unknown> };
 }
 
-const refresh = (tokens: Pick<Tokens, 'refresh_token'>) => auth('token?grant_type=refresh_token', { refresh_token: tokens.refresh_token });
+const refresh = (tokens: Pick<Tokens, 'refresh_token'>) =>
+  auth('token?grant_type=refresh_token', { refresh_token: tokens.refresh_token });
 
 async function passwordSession(email: string): Promise<Tokens> {
   const answer = await auth('token?grant_type=password', { email, password: 'correct horse 1' });

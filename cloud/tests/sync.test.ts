@@ -29,7 +29,11 @@ const quietPage: SyncEnvironment = { isOnline: () => true, listen: () => () => {
 
 function device(account: Account, cache: LocalCache = freshCache()): { cache: LocalCache; engine: SyncEngine } {
   const engine = new SyncEngine({
-    cache, cloud: new SupabaseCloud(account.sb), userId: account.id, clientId: crypto.randomUUID(), environment: quietPage,
+    cache,
+    cloud: new SupabaseCloud(account.sb),
+    userId: account.id,
+    clientId: crypto.randomUUID(),
+    environment: quietPage,
   });
   engines.push(engine);
   return { cache, engine };
@@ -47,17 +51,29 @@ async function catalogGameId(slug: string): Promise<string> {
 /** A folder of Alice's with one note, shared with Bob in `role`. */
 async function aliceShares(role: string, name = 'Runs'): Promise<{ folderId: string; noteId: string }> {
   const folderId = crypto.randomUUID();
-  expect((await alice.sb.from('folders').insert({ id: folderId, game_id: await catalogGameId('hades-ii'), owner_id: alice.id, name })).error)
-    .toBeNull();
+  expect(
+    (
+      await alice.sb
+        .from('folders')
+        .insert({ id: folderId, game_id: await catalogGameId('hades-ii'), owner_id: alice.id, name })
+    ).error,
+  ).toBeNull();
   const token = await alice.sb.rpc('create_invite', { fid: folderId, invite_role: role, expires: null, uses: null });
   expect((await bob.sb.rpc('accept_invite', { token: token.data })).data).toBe(folderId);
   const noteId = crypto.randomUUID();
-  await alice.sb.from('notes').insert({ id: noteId, folder_id: folderId, title: 'Build', content_text: 'first', created_by: alice.id });
+  await alice.sb
+    .from('notes')
+    .insert({ id: noteId, folder_id: folderId, title: 'Build', content_text: 'first', created_by: alice.id });
   return { folderId, noteId };
 }
 
 function setRole(folderId: string, userId: string, role: string) {
-  return alice.sb.from('folder_members').update({ role }).eq('folder_id', folderId).eq('user_id', userId).select('role');
+  return alice.sb
+    .from('folder_members')
+    .update({ role })
+    .eq('folder_id', folderId)
+    .eq('user_id', userId)
+    .select('role');
 }
 
 beforeAll(async () => {
@@ -82,12 +98,23 @@ describe('the cloud port under row-level security', () => {
     const cloud = new SupabaseCloud(bob.sb);
     try {
       expect(await cloud.updateNote(noteId, { title: 'Nope', updated_by: bob.id })).toBe('refused');
-      expect(await cloud.insertNotes([{ id: crypto.randomUUID(), folder_id: folderId, title: 'Nope', created_by: bob.id, updated_by: bob.id }]))
-        .toBe('refused');
+      expect(
+        await cloud.insertNotes([
+          { id: crypto.randomUUID(), folder_id: folderId, title: 'Nope', created_by: bob.id, updated_by: bob.id },
+        ]),
+      ).toBe('refused');
       expect(await cloud.updateFolder(folderId, { name: 'Nope' })).toBe('refused');
-      expect(await cloud.insertNoteUpdate({ note_id: noteId, update: '\\x00', client_id: 'c', user_id: bob.id })).toBe('refused');
-      expect(await cloud.insertFolder({ id: folderId, game_id: await catalogGameId('hades-ii'), owner_id: bob.id, name: 'Taken' }))
-        .toBe('exists');
+      expect(await cloud.insertNoteUpdate({ note_id: noteId, update: '\\x00', client_id: 'c', user_id: bob.id })).toBe(
+        'refused',
+      );
+      expect(
+        await cloud.insertFolder({
+          id: folderId,
+          game_id: await catalogGameId('hades-ii'),
+          owner_id: bob.id,
+          name: 'Taken',
+        }),
+      ).toBe('exists');
       expect((await alice.sb.from('notes').select('title').eq('id', noteId).single()).data?.title).toBe('Build');
     } finally {
       cloud.close();
@@ -102,7 +129,10 @@ describe('a signed-in device', () => {
     const game = await addGame(first.cache, { slug: 'hades-ii', name: 'Hades II' });
     const custom = await addGame(first.cache, { name: 'Homebrew Quest' });
     const folder = await createFolder(first.cache, game.id, 'Weapons');
-    const notes = [await createNote(first.cache, folder.id, 'Staff'), await createNote(first.cache, folder.id, 'Blades')];
+    const notes = [
+      await createNote(first.cache, folder.id, 'Staff'),
+      await createNote(first.cache, folder.id, 'Blades'),
+    ];
     const lore = await createFolder(first.cache, custom.id, 'Lore');
     await synced(first.engine);
     expect(first.engine.getSnapshot().pending).toBe(0);
@@ -110,9 +140,15 @@ describe('a signed-in device', () => {
 
     const second = device(alice);
     await synced(second.engine);
-    expect((await second.cache.notes.bulkGet(notes.map((note) => note.id))).map((note) => note?.title)).toEqual(['Staff', 'Blades']);
+    expect((await second.cache.notes.bulkGet(notes.map((note) => note.id))).map((note) => note?.title)).toEqual([
+      'Staff',
+      'Blades',
+    ]);
     expect((await second.cache.games.get(custom.id))?.name).toBe('Homebrew Quest');
-    expect((await second.cache.folders.bulkGet([folder.id, lore.id])).map((row) => row?.name)).toEqual(['Weapons', 'Lore']);
+    expect((await second.cache.folders.bulkGet([folder.id, lore.id])).map((row) => row?.name)).toEqual([
+      'Weapons',
+      'Lore',
+    ]);
   });
 
   it('drops changes a demotion forbids, still pulls, and purges a folder it lost', async () => {
@@ -139,19 +175,27 @@ describe('a signed-in device', () => {
     setCurrentUser(bob.id);
     const { cache, engine } = device(bob);
     const folderId = crypto.randomUUID();
-    await alice.sb.from('folders').insert({ id: folderId, game_id: await catalogGameId('hades-ii'), owner_id: alice.id, name: 'Old' });
+    await alice.sb
+      .from('folders')
+      .insert({ id: folderId, game_id: await catalogGameId('hades-ii'), owner_id: alice.id, name: 'Old' });
     const titles = ['one', 'two', 'three'];
-    for (const title of titles) await alice.sb.from('notes').insert({ folder_id: folderId, title, created_by: alice.id });
+    for (const title of titles)
+      await alice.sb.from('notes').insert({ folder_id: folderId, title, created_by: alice.id });
     await aliceShares('viewer', 'Newer'); // its rows move Bob's cursors past the old folder's
     await synced(engine);
-    const token = await alice.sb.rpc('create_invite', { fid: folderId, invite_role: 'editor', expires: null, uses: null });
+    const token = await alice.sb.rpc('create_invite', {
+      fid: folderId,
+      invite_role: 'editor',
+      expires: null,
+      uses: null,
+    });
     await bob.sb.rpc('accept_invite', { token: token.data });
     await synced(engine);
     const notes = await cache.notes.where('folderId').equals(folderId).toArray();
     expect(notes.map((note) => note.title).sort()).toEqual([...titles].sort());
   });
 
-  it('keeps a teammate\'s rename when its own upload only carries typing', async () => {
+  it("keeps a teammate's rename when its own upload only carries typing", async () => {
     const { noteId } = await aliceShares('editor');
     setCurrentUser(bob.id);
     const { cache, engine } = device(bob);
@@ -163,7 +207,7 @@ describe('a signed-in device', () => {
     expect(row).toEqual({ title: 'Renamed by Alice', content_text: 'typed by bob' });
   });
 
-  it('runs when the realtime channel announces another device\'s write', async () => {
+  it("runs when the realtime channel announces another device's write", async () => {
     const { noteId } = await aliceShares('editor');
     setCurrentUser(bob.id);
     const { cache, engine } = device(bob);
@@ -190,11 +234,15 @@ describe('a signed-in device', () => {
     await moveGuestNotes(guest, cache);
     await synced(engine);
     expect(await guest.notes.count()).toBe(0);
-    const names = ((await indexedDB.databases()).map((db) => db.name));
+    const names = (await indexedDB.databases()).map((db) => db.name);
     expect(names).not.toContain(noteDocName(guest, note.id));
-    expect((await alice.sb.from('notes').select('title, content_text').eq('id', note.id).single()).data)
-      .toEqual({ title: 'Guest note', content_text: 'hello' });
+    expect((await alice.sb.from('notes').select('title, content_text').eq('id', note.id).single()).data).toEqual({
+      title: 'Guest note',
+      content_text: 'hello',
+    });
     expect((await alice.sb.from('note_updates').select('id').eq('note_id', note.id)).data).toHaveLength(1);
-    expect((await alice.sb.from('folders').select('owner_id').eq('id', folder.id).single()).data?.owner_id).toBe(alice.id);
+    expect((await alice.sb.from('folders').select('owner_id').eq('id', folder.id).single()).data?.owner_id).toBe(
+      alice.id,
+    );
   });
 });

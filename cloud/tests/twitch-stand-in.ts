@@ -8,7 +8,8 @@ export interface TwitchStandIn {
 }
 
 const TOP = Array.from({ length: 150 }, (_, index) => ({
-  id: String(1000 + index), name: index === 1 ? 'Just Chatting' : `Game ${index + 1}`,
+  id: String(1000 + index),
+  name: index === 1 ? 'Just Chatting' : `Game ${index + 1}`,
   box_art_url: `https://static-cdn.example/ttv-boxart/${1000 + index}-{width}x{height}.jpg`,
 }));
 
@@ -17,10 +18,12 @@ function answer(req: IncomingMessage): unknown {
   if (url.pathname === '/oauth2/token') return { access_token: 'app-token', expires_in: 3600, token_type: 'bearer' };
   if (url.pathname === '/helix/search/categories') {
     const query = (url.searchParams.get('query') ?? '').toLowerCase();
-    return { data: [
-      { id: '32982', name: 'Zelda: Breath of the Wild', box_art_url: 'https://static-cdn.example/zelda-52x72.jpg' },
-      { id: '40001', name: 'Artless Wanderer' },
-    ].filter((game) => game.name.toLowerCase().includes(query)) };
+    return {
+      data: [
+        { id: '32982', name: 'Zelda: Breath of the Wild', box_art_url: 'https://static-cdn.example/zelda-52x72.jpg' },
+        { id: '40001', name: 'Artless Wanderer' },
+      ].filter((game) => game.name.toLowerCase().includes(query)),
+    };
   }
   if (url.pathname === '/helix/games/top') {
     const start = Number(url.searchParams.get('after') ?? 0);
@@ -35,7 +38,11 @@ function answer(req: IncomingMessage): unknown {
 export async function startTwitchStandIn(): Promise<TwitchStandIn> {
   const requests: TwitchStandIn['requests'] = [];
   const server: Server = createServer((req, res) => {
-    requests.push({ path: req.url ?? '', clientId: req.headers['client-id'] as string | undefined, authorization: req.headers.authorization });
+    requests.push({
+      path: req.url ?? '',
+      clientId: req.headers['client-id'] as string | undefined,
+      authorization: req.headers.authorization,
+    });
     const body = answer(req);
     res.writeHead(body === null ? 404 : 200, { 'Content-Type': 'application/json' });
     res.end(JSON.stringify(body ?? { error: 'not found' }));

@@ -39,7 +39,8 @@ int main(int argc, char* argv[]) {
     shell::SingleInstance instance(shell::instance_socket_name(app_id));
     if (instance.hand_over_to_running_instance()) return 0;
 
-    shell::Shell tavrel_shell({.app_id = app_id, .cloud_url = QString::fromUtf8(build::CLOUD_URL), .bundle_root = ":/web"});
+    shell::Shell tavrel_shell(
+        {.app_id = app_id, .cloud_url = QString::fromUtf8(build::CLOUD_URL), .bundle_root = ":/web"});
     const auto claim = instance.claim([&tavrel_shell] { tavrel_shell.open_main_window(); });
     if (claim == shell::SingleInstance::Claim::handed_over) return 0;
     if (claim == shell::SingleInstance::Claim::failed) {

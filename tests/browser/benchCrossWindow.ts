@@ -26,18 +26,18 @@ async function main(): Promise<void> {
     const reader = await openWindow(site);
     const folderId = await writer.evaluate(() => window.tavrelData.addGameWithFolder('Bench', 'Bench'));
     await reader.evaluate((id) => window.tavrelData.crossWindowBench.startReader(id), folderId);
-    await writer.evaluate(
-      ([id, count]) => window.tavrelData.crossWindowBench.runWriter(id, count),
-      [folderId, WARM_UP_WRITES] as const,
-    );
-    const run = await writer.evaluate(
-      ([id, count]) => window.tavrelData.crossWindowBench.runWriter(id, count),
-      [folderId, WRITES] as const,
-    );
-    const opens = await writer.evaluate(
-      ([count, runs]) => window.tavrelData.openTimeBench(count, runs),
-      [STORED_UPDATES, OPEN_RUNS] as const,
-    );
+    await writer.evaluate(([id, count]) => window.tavrelData.crossWindowBench.runWriter(id, count), [
+      folderId,
+      WARM_UP_WRITES,
+    ] as const);
+    const run = await writer.evaluate(([id, count]) => window.tavrelData.crossWindowBench.runWriter(id, count), [
+      folderId,
+      WRITES,
+    ] as const);
+    const opens = await writer.evaluate(([count, runs]) => window.tavrelData.openTimeBench(count, runs), [
+      STORED_UPDATES,
+      OPEN_RUNS,
+    ] as const);
     const version = site.browser.context.browser()?.version() ?? 'Chromium';
     console.log(`Tavrel web data benchmark, ${version}, headless`);
     console.log(summary('write -> other page live query delivers', run.delivery));

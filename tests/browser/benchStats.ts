@@ -11,7 +11,9 @@ export function percentile(values: number[], p: number): number {
 /** "name  median … p95 … (n=…)", with the ratio of the medians when a baseline of the same run is given. */
 export function summary(name: string, values: number[], baseline?: number[], width = 44): string {
   const ms = (value: number) => `${value.toFixed(2)} ms`;
-  const ratio = baseline ? `  ratio ${(percentile(values, 50) / percentile(baseline, 50)).toFixed(2)}x of the baseline median` : '';
+  const ratio = baseline
+    ? `  ratio ${(percentile(values, 50) / percentile(baseline, 50)).toFixed(2)}x of the baseline median`
+    : '';
   return `${name.padEnd(width)} median ${ms(percentile(values, 50))}  p95 ${ms(percentile(values, 95))}  (n=${values.length})${ratio}`;
 }
 

@@ -7,7 +7,13 @@ import { createServer } from 'node:net';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import type { Page } from 'playwright-core';
 import {
-  Authenticator, enrollAuthenticator, mailedLink, signedInUser, startLocalService, TEST_PASSWORD, type LocalService,
+  Authenticator,
+  enrollAuthenticator,
+  mailedLink,
+  signedInUser,
+  startLocalService,
+  TEST_PASSWORD,
+  type LocalService,
 } from '../../cloud/tests/service-harness';
 import { openSite, useSuite, type Site } from './site';
 
@@ -112,9 +118,19 @@ export function useCloudSite(env: Record<string, string> = {}): CloudSuite {
     },
     newVisitor: suite.newVisitor,
     async createUser({ name = 'Player', confirmed = true, secondFactor = false, factorName } = {}) {
-      const made = await signedInUser(service(), name, { confirmed, emailRedirectTo: `${cloud.origin}/auth/callback/` });
+      const made = await signedInUser(service(), name, {
+        confirmed,
+        emailRedirectTo: `${cloud.origin}/auth/callback/`,
+      });
       const authenticator = secondFactor ? (await enrollAuthenticator(made.sb, factorName)).device : null;
-      return { id: made.id, email: made.email, password: TEST_PASSWORD, displayName: name, api: made.sb, authenticator };
+      return {
+        id: made.id,
+        email: made.email,
+        password: TEST_PASSWORD,
+        displayName: name,
+        api: made.sb,
+        authenticator,
+      };
     },
     mailLink: (email, kind, count) => mailedLink(service(), email, kind, count),
     async signInThroughPage(page, user, next) {

@@ -58,7 +58,9 @@ describe('the overlay control page', () => {
     await page.getByText('No game running.').waitFor();
     expect(await page.getByText('The overlay needs the desktop app').count()).toBe(0);
     await page.waitForFunction(() =>
-      (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.calls.some((call) => call.command === 'sync_games'),
+      (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.calls.some(
+        (call) => call.command === 'sync_games',
+      ),
     );
     expect(errors).toEqual([]);
   });
@@ -69,11 +71,18 @@ describe('the settings page', () => {
     const { page, errors } = await open('/app/settings/');
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
     expect(await page.title()).toBe('Settings · Tavrel');
-    await page.getByText('0 notes in 0 folders are stored in this browser. Clearing your browser data deletes them.').waitFor();
+    await page
+      .getByText('0 notes in 0 folders are stored in this browser. Clearing your browser data deletes them.')
+      .waitFor();
     await page.getByText('Accounts aren’t configured for this build yet.').waitFor();
     expect(await page.getByRole('region', { name: 'Desktop app' }).count()).toBe(0);
     expect(await page.getByRole('link', { name: 'Back to notes' }).getAttribute('href')).toBe('/app/');
-    expect(await page.getByRole('navigation', { name: 'Games' }).getByRole('link', { name: 'Overlay' }).getAttribute('aria-current')).toBeNull();
+    expect(
+      await page
+        .getByRole('navigation', { name: 'Games' })
+        .getByRole('link', { name: 'Overlay' })
+        .getAttribute('aria-current'),
+    ).toBeNull();
     expect(errors).toEqual([]);
   });
 
@@ -93,7 +102,10 @@ describe('the settings page', () => {
     await desktop.getByRole('button', { name: 'Saved' }).waitFor();
     const saved = (await standInCalls(page)).filter((call) => call.command === 'set_settings');
     expect(saved).toEqual([
-      { command: 'set_settings', args: { settings: { toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Alt+L', autoShow: false } } },
+      {
+        command: 'set_settings',
+        args: { settings: { toggleHotkey: 'Ctrl+Alt+N', lockHotkey: 'Alt+L', autoShow: false } },
+      },
     ]);
     expect(errors).toEqual([]);
   });

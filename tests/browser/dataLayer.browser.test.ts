@@ -23,7 +23,7 @@ afterAll(async () => {
 });
 
 describe('two windows of one origin', () => {
-  it('see a note created in one window in the other window\'s live query', async () => {
+  it("see a note created in one window in the other window's live query", async () => {
     const main = await openWindow();
     const overlay = await openWindow();
     const folderId = await main.evaluate(() => window.tavrelData.addGameWithFolder('Valorant', 'Maps'));
@@ -36,7 +36,7 @@ describe('two windows of one origin', () => {
     expect(await overlay.evaluate((id) => window.tavrelData.noteTitles(id), folderId)).toEqual(['Ascent callouts']);
   });
 
-  it('wake the other window\'s change listeners after a write', async () => {
+  it("wake the other window's change listeners after a write", async () => {
     const main = await openWindow();
     const overlay = await openWindow();
     await main.evaluate(() => window.tavrelData.countChanges());

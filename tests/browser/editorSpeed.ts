@@ -10,7 +10,6 @@ const NOTE = 'big-note';
 const OPEN_RUNS = 5;
 const KEYSTROKES = 200;
 
-
 /** Milliseconds from navigation start until every counter of the note is drawn. */
 async function timeToOpen(page: Page, url: string): Promise<number> {
   await page.addInitScript(() => {
@@ -57,9 +56,15 @@ async function main(): Promise<void> {
     }
     const latencies = await keystrokeLatencies(page!);
     const words = await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length);
-    console.log(`note: ~${words} words, ${await page!.locator('.tavrel-checklist-block').count()} checklists, ${await page!.locator('[data-counter]').count()} counters`);
-    console.log(`open (navigation start to all counters drawn), ms: median ${percentile(opens, 50).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`);
-    console.log(`keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 50).toFixed(1)}, p95 ${percentile(latencies, 95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`);
+    console.log(
+      `note: ~${words} words, ${await page!.locator('.tavrel-checklist-block').count()} checklists, ${await page!.locator('[data-counter]').count()} counters`,
+    );
+    console.log(
+      `open (navigation start to all counters drawn), ms: median ${percentile(opens, 50).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`,
+    );
+    console.log(
+      `keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 50).toFixed(1)}, p95 ${percentile(latencies, 95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`,
+    );
   } finally {
     await site.close();
   }

@@ -72,7 +72,11 @@ describe('the add-game dialog over a real cache', () => {
     await page.getByRole('navigation', { name: 'Games' }).getByRole('button', { name: 'Dead by Daylight' }).waitFor();
     expect(await search(page).inputValue()).toBe('');
     const [game] = await games(page);
-    expect(game).toMatchObject({ slug: 'dead-by-daylight', name: 'Dead by Daylight', color: expect.stringMatching(/^#[0-9a-f]{6}$/) });
+    expect(game).toMatchObject({
+      slug: 'dead-by-daylight',
+      name: 'Dead by Daylight',
+      color: expect.stringMatching(/^#[0-9a-f]{6}$/),
+    });
     expect(await page.getByTestId('selected').textContent()).toBe('Dead by Daylight');
   });
 
@@ -102,7 +106,9 @@ describe('the add-game dialog over a real cache', () => {
     await search(page).fill('  Outer Wilds ');
     await dialog(page).getByText('Not in our list yet. Add it as a custom game:').waitFor();
     await dialog(page).getByRole('button', { name: 'Add “Outer Wilds” Custom game' }).click();
-    await expect.poll(async () => (await games(page)).map((game) => [game.slug, game.name])).toEqual([[null, 'Outer Wilds']]);
+    await expect
+      .poll(async () => (await games(page)).map((game) => [game.slug, game.name]))
+      .toEqual([[null, 'Outer Wilds']]);
 
     // Listed now: the same name in other case is not offered again.
     await search(page).fill('OUTER WILDS');
@@ -114,9 +120,9 @@ describe('the add-game dialog over a real cache', () => {
     const page = await openPage({
       storage: {
         'tavrel.twitchGames': [
-        { id: '509658', name: 'Just Chatting', boxArt: PIXEL },
-        { id: '32399', name: 'Counter-Strike 2', boxArt: 'https://art.invalid/32399-52x72.jpg' },
-        { id: '516575', name: 'VALORANT', boxArt: PIXEL },
+          { id: '509658', name: 'Just Chatting', boxArt: PIXEL },
+          { id: '32399', name: 'Counter-Strike 2', boxArt: 'https://art.invalid/32399-52x72.jpg' },
+          { id: '516575', name: 'VALORANT', boxArt: PIXEL },
           { id: '1', name: 'Outer Wilds', boxArt: PIXEL },
         ],
       },
@@ -167,9 +173,9 @@ describe('the game rail and its badges', () => {
 
     const rail = page.getByRole('navigation', { name: 'Games' });
     await rail.getByRole('button', { name: 'Minecraft' }).waitFor();
-    const order = await rail.locator('a, button, [data-testid]').evaluateAll((elements) =>
-      elements.map((element) => element.getAttribute('aria-label') ?? element.textContent),
-    );
+    const order = await rail
+      .locator('a, button, [data-testid]')
+      .evaluateAll((elements) => elements.map((element) => element.getAttribute('aria-label') ?? element.textContent));
     expect(order).toEqual(['Overlay', 'Elden Ring', 'Minecraft', 'Add a game', 'me']);
     expect(await rail.getByRole('link', { name: 'Overlay' }).getAttribute('href')).toBe('/app/overlay/');
     expect(await rail.evaluate((element) => element.getBoundingClientRect().width)).toBe(72);
@@ -198,9 +204,9 @@ describe('the game rail and its badges', () => {
     const rail = page.getByRole('navigation', { name: 'Games' });
     await rail.getByTestId('footer').waitFor();
     if (query) await rail.getByRole('button', { name: 'Install update 0.3.0 and restart' }).waitFor();
-    const order = await rail.locator('a, button, [data-testid]').evaluateAll((elements) =>
-      elements.map((element) => element.getAttribute('aria-label') ?? element.textContent),
-    );
+    const order = await rail
+      .locator('a, button, [data-testid]')
+      .evaluateAll((elements) => elements.map((element) => element.getAttribute('aria-label') ?? element.textContent));
     expect(order).toEqual(expected);
   });
 
@@ -208,7 +214,10 @@ describe('the game rail and its badges', () => {
     const now = Date.now();
     const page = await openPage({
       storage: {
-        'tavrel.gameArt': { valorant: { u: PIXEL, t: now }, eldenring: { u: 'http://127.0.0.1:9/er-52x72.jpg', t: now } },
+        'tavrel.gameArt': {
+          valorant: { u: PIXEL, t: now },
+          eldenring: { u: 'http://127.0.0.1:9/er-52x72.jpg', t: now },
+        },
       },
     });
     await openDialog(page);
@@ -220,7 +229,11 @@ describe('the game rail and its badges', () => {
     const rail = page.getByRole('navigation', { name: 'Games' });
     const badge = (name: string) => rail.getByRole('button', { name }).locator('.game-badge');
     await expect.poll(() => badge('Valorant').getAttribute('data-art')).toBe('image');
-    expect(await badge('Valorant').locator('img').evaluate((image: HTMLImageElement) => image.naturalWidth)).toBe(1);
+    expect(
+      await badge('Valorant')
+        .locator('img')
+        .evaluate((image: HTMLImageElement) => image.naturalWidth),
+    ).toBe(1);
     await expect.poll(() => badge('Elden Ring').textContent()).toBe('ER');
     expect(await badge('Elden Ring').locator('img').count()).toBe(0);
   });
@@ -239,7 +252,9 @@ describe('removing a game', () => {
     await page.getByRole('menuitem', { name: 'Remove game…' }).click();
     const confirm = page.getByRole('dialog');
     expect(await confirm.getByRole('heading').textContent()).toBe('Remove Terraria?');
-    await confirm.getByText('This deletes the game from your list, together with all of its folders and notes.').waitFor();
+    await confirm
+      .getByText('This deletes the game from your list, together with all of its folders and notes.')
+      .waitFor();
 
     await confirm.getByRole('button', { name: 'Cancel' }).click();
     expect(await games(page)).toHaveLength(1);
@@ -259,7 +274,10 @@ describe('the game detection section', () => {
     openPage({ query: `view=detect&host&game=${game}&name=${encodeURIComponent(name)}`, host });
   const code = (page: Page) => page.getByLabel('Detected process');
   const commands = (page: Page, command: string) =>
-    page.evaluate((name) => window.libraryHost.calls.filter((call) => call.command === name).map((call) => call.args), command);
+    page.evaluate(
+      (name) => window.libraryHost.calls.filter((call) => call.command === name).map((call) => call.args),
+      command,
+    );
   const processRows = (page: Page) => page.getByRole('list', { name: 'Running processes' }).getByRole('button');
 
   it('shows the default executables of a game, or "Not set" for a game the host does not know', async () => {
@@ -268,7 +286,9 @@ describe('the game detection section', () => {
     await page.evaluate(() => window.libraryHost.release('get_bindings'));
     await code(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).waitFor();
     await page
-      .getByText('When this process is running, Valorant shows up under Running now in the Overlay tab, where you pin a note to it.')
+      .getByText(
+        'When this process is running, Valorant shows up under Running now in the Overlay tab, where you pin a note to it.',
+      )
       .waitFor();
     expect(await page.getByRole('button', { name: 'Change' }).count()).toBe(1);
     expect(await page.getByText('Custom', { exact: true }).count()).toBe(0);
@@ -294,7 +314,9 @@ describe('the game detection section', () => {
     expect(await filter.getAttribute('placeholder')).toBe('Start the game, then find its .exe');
     await expect.poll(() => processRows(page).count()).toBe(3);
     // The bound executable carries the tick.
-    expect(await processRows(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).getByLabel('Bound').count()).toBe(1);
+    expect(await processRows(page).filter({ hasText: 'VALORANT-Win64-Shipping.exe' }).getByLabel('Bound').count()).toBe(
+      1,
+    );
     expect(await processRows(page).filter({ hasText: 'explorer.exe' }).getByLabel('Bound').count()).toBe(0);
 
     await filter.fill('  RIOT ');
@@ -307,7 +329,9 @@ describe('the game detection section', () => {
     expect(await page.getByRole('button', { name: 'Refresh process list' }).getAttribute('title')).toBe('Refresh');
     await processRows(page).filter({ hasText: 'steam.exe' }).click();
 
-    await code(page).filter({ hasText: /^steam\.exe$/ }).waitFor();
+    await code(page)
+      .filter({ hasText: /^steam\.exe$/ })
+      .waitFor();
     expect(await commands(page, 'set_binding')).toEqual([{ gameId: 'g1', process: 'steam.exe' }]);
     expect(await commands(page, 'list_processes')).toHaveLength(2);
     expect(await page.getByRole('textbox', { name: 'Filter processes' }).count()).toBe(0);

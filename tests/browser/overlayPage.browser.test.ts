@@ -4,7 +4,14 @@ import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { build } from 'vite';
-import { launchChromium, openPageSite, serveDirectory, type Browser, type PageSite, type StaticServer } from './harness';
+import {
+  launchChromium,
+  openPageSite,
+  serveDirectory,
+  type Browser,
+  type PageSite,
+  type StaticServer,
+} from './harness';
 
 const REPO = resolve(import.meta.dirname, '..', '..');
 
@@ -114,12 +121,18 @@ describe('the overlay panel', () => {
   }
 
   const calls = (page: Page, command: string) =>
-    page.evaluate((name) => window.overlayHost.calls.filter((call) => call.command === name).map((call) => call.args), command);
+    page.evaluate(
+      (name) => window.overlayHost.calls.filter((call) => call.command === name).map((call) => call.args),
+      command,
+    );
   const title = (page: Page) => page.getByRole('textbox', { name: 'Note title' });
-  const frameBackground = (page: Page) => page.locator('.ovl-frame').evaluate((frame) => (frame as HTMLElement).style.background);
+  const frameBackground = (page: Page) =>
+    page.locator('.ovl-frame').evaluate((frame) => (frame as HTMLElement).style.background);
   // The alpha of the drawn background, whichever colour syntax the engine reports.
   const frameAlpha = (page: Page) =>
-    page.locator('.ovl-frame').evaluate((frame) => Number(/([\d.]+)\)$/.exec(getComputedStyle(frame).backgroundColor)?.[1]));
+    page
+      .locator('.ovl-frame')
+      .evaluate((frame) => Number(/([\d.]+)\)$/.exec(getComputedStyle(frame).backgroundColor)?.[1]));
 
   it('asks for a game when there is none, in a transparent window', async () => {
     const { page } = await openOverlay({ games: [] });
@@ -133,11 +146,17 @@ describe('the overlay panel', () => {
     await page.close();
   });
 
-  it('shows the last chosen game\'s first note with its remembered opacity while nothing is pinned', async () => {
+  it("shows the last chosen game's first note with its remembered opacity while nothing is pinned", async () => {
     const { page, made } = await openOverlay({
       games: [
         { name: 'Alpha', folders: [{ name: 'A', notes: ['Alpha note'] }] },
-        { name: 'Beta', folders: [{ name: 'Empty', notes: [] }, { name: 'Bosses', notes: ['Beta first', 'Beta second'] }] },
+        {
+          name: 'Beta',
+          folders: [
+            { name: 'Empty', notes: [] },
+            { name: 'Bosses', notes: ['Beta first', 'Beta second'] },
+          ],
+        },
       ],
       lastGame: 1,
       opacity: { 1: 0.5 },
@@ -159,7 +178,12 @@ describe('the overlay panel', () => {
     expect(await calls(page, 'overlay_pin')).toEqual([]);
     await page.getByRole('button', { name: 'Note' }).click();
     await options.nth(1).click();
-    const pinned = { gameId: made[1]!.id, folderId: made[1]!.folders[1]!.id, noteId: made[1]!.folders[1]!.notes[1], tied: false };
+    const pinned = {
+      gameId: made[1]!.id,
+      folderId: made[1]!.folders[1]!.id,
+      noteId: made[1]!.folders[1]!.notes[1],
+      tied: false,
+    };
     await expect.poll(() => calls(page, 'overlay_pin')).toEqual([pinned]);
     await expect.poll(() => title(page).inputValue()).toBe('Beta second');
     await page.close();
@@ -168,20 +192,31 @@ describe('the overlay panel', () => {
   it('searches only the current game and switches the overlay to the note chosen', async () => {
     const { page, made } = await openOverlay({
       games: [
-        { name: 'Elden Ring', folders: [{ name: 'Bosses', notes: ['Margit'] }, { name: 'Builds', notes: ['Bleed build'] }] },
+        {
+          name: 'Elden Ring',
+          folders: [
+            { name: 'Bosses', notes: ['Margit'] },
+            { name: 'Builds', notes: ['Bleed build'] },
+          ],
+        },
         { name: 'Valorant', folders: [{ name: 'Maps', notes: ['Bleed lineup'] }] },
       ],
       pin: [0, 0, 0, true],
     });
     await expect.poll(() => title(page).inputValue()).toBe('Margit');
     await page.getByRole('button', { name: 'Search', exact: true }).click();
-    await page.getByRole('dialog', { name: 'Search Elden Ring' }).getByRole('combobox', { name: 'Search notes' }).fill('bleed');
+    await page
+      .getByRole('dialog', { name: 'Search Elden Ring' })
+      .getByRole('combobox', { name: 'Search notes' })
+      .fill('bleed');
     await page.getByRole('option', { name: /Bleed build/ }).waitFor();
     expect(await page.getByRole('option').allTextContents()).toEqual(['Bleed build']);
     await page.keyboard.press('Enter');
-    await expect.poll(() => calls(page, 'overlay_pin')).toEqual([
-      { gameId: made[0]!.id, folderId: made[0]!.folders[1]!.id, noteId: made[0]!.folders[1]!.notes[0], tied: true },
-    ]);
+    await expect
+      .poll(() => calls(page, 'overlay_pin'))
+      .toEqual([
+        { gameId: made[0]!.id, folderId: made[0]!.folders[1]!.id, noteId: made[0]!.folders[1]!.notes[0], tied: true },
+      ]);
     expect(await page.getByRole('dialog').count()).toBe(0);
     await page.close();
   });
@@ -198,9 +233,17 @@ describe('the overlay panel', () => {
     await page.getByRole('button', { name: 'Game' }).click();
     await page.getByRole('option', { name: 'Gamma' }).click();
     await expect.poll(() => calls(page, 'overlay_pin')).toHaveLength(1);
-    const [pin] = (await calls(page, 'overlay_pin')) as { gameId: string; folderId: string; noteId: string; tied: boolean }[];
+    const [pin] = (await calls(page, 'overlay_pin')) as {
+      gameId: string;
+      folderId: string;
+      noteId: string;
+      tied: boolean;
+    }[];
     expect(pin).toMatchObject({ gameId: made[1]!.id, tied: false });
-    expect(await page.evaluate((id) => window.overlayBench.note(id), pin!.noteId)).toMatchObject({ title: 'Untitled', folderId: pin!.folderId });
+    expect(await page.evaluate((id) => window.overlayBench.note(id), pin!.noteId)).toMatchObject({
+      title: 'Untitled',
+      folderId: pin!.folderId,
+    });
     expect(await page.evaluate(() => localStorage.getItem('tavrel.lastGame'))).toBe(made[1]!.id);
     // "Untitled" shows as an empty field with the placeholder.
     await expect.poll(() => page.getByRole('button', { name: 'Folder' }).textContent()).toContain('📁 Notes');
@@ -247,9 +290,11 @@ describe('the overlay panel', () => {
     await page.getByRole('menuitem', { name: 'Detach from game (move freely)' }).click();
     expect(await page.getByRole('menu').count()).toBe(0);
     const pinned = made[0]!;
-    await expect.poll(() => calls(page, 'overlay_pin')).toEqual([
-      { gameId: pinned.id, folderId: pinned.folders[0]!.id, noteId: pinned.folders[0]!.notes[0], tied: false },
-    ]);
+    await expect
+      .poll(() => calls(page, 'overlay_pin'))
+      .toEqual([
+        { gameId: pinned.id, folderId: pinned.folders[0]!.id, noteId: pinned.folders[0]!.notes[0], tied: false },
+      ]);
     // Untied now: the game list is back.
     await page.getByRole('button', { name: 'Game' }).waitFor();
     await page.close();
@@ -266,7 +311,9 @@ describe('the overlay panel', () => {
     await expect.poll(() => calls(page, 'overlay_set_locked')).toEqual([{ locked: true }]);
     await page.locator('.ovl-locked-label').waitFor();
     expect(await page.locator('.ovl-locked-label').textContent()).toBe('Ctrl+Shift+K to unlock');
-    expect(await page.locator('.ovl-locked-label').evaluate((label) => getComputedStyle(label).pointerEvents)).toBe('none');
+    expect(await page.locator('.ovl-locked-label').evaluate((label) => getComputedStyle(label).pointerEvents)).toBe(
+      'none',
+    );
     expect(await page.locator('header').count()).toBe(0);
     expect(await page.getByRole('button', { name: 'Resize overlay' }).count()).toBe(0);
     expect(await title(page).getAttribute('readonly')).not.toBeNull();
@@ -366,17 +413,25 @@ describe('the overlay panel', () => {
           });
           dom.editor.commands.setContent({
             type: 'doc',
-            content: [{ type: 'taskList', content: texts.map(item) }, { type: 'counter', attrs: counter }],
+            content: [
+              { type: 'taskList', content: texts.map(item) },
+              { type: 'counter', attrs: counter },
+            ],
           });
         },
         [items, deaths] as const,
       );
     }
     const act = (page: Page, action: string) =>
-      page.evaluate((name) => window.overlayHost.handsFree(name as Parameters<Window['overlayHost']['handsFree']>[0]), action);
+      page.evaluate(
+        (name) => window.overlayHost.handsFree(name as Parameters<Window['overlayHost']['handsFree']>[0]),
+        action,
+      );
     const feedback = (page: Page) => page.getByTestId('hands-free-feedback').textContent();
     const ticked = (page: Page) =>
-      page.locator('.ProseMirror li[data-checked]').evaluateAll((items) => items.map((item) => item.getAttribute('data-checked')));
+      page
+        .locator('.ProseMirror li[data-checked]')
+        .evaluateAll((items) => items.map((item) => item.getAttribute('data-checked')));
 
     it('ticks, unticks and counts on a locked overlay as undoable edits, and shows what it did', async () => {
       const { page } = await openOverlay({

@@ -108,11 +108,14 @@ describe('page frame', () => {
     await page.goto(`${site.origin}/app/?add=1`);
     await page.getByLabel('Search games').waitFor();
     const prevented = (selector: string) =>
-      page.locator(selector).first().evaluate((element) => {
-        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
-        element.dispatchEvent(event);
-        return event.defaultPrevented;
-      });
+      page
+        .locator(selector)
+        .first()
+        .evaluate((element) => {
+          const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+          element.dispatchEvent(event);
+          return event.defaultPrevented;
+        });
     expect(await prevented('h2')).toBe(true);
     expect(await prevented('input')).toBe(false);
     await page.evaluate(() => {

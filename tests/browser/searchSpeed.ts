@@ -77,11 +77,20 @@ async function main(): Promise<void> {
     await generator.close();
 
     // Real words of the library, typed whole, with a slip, and two at a time.
-    const queries = [words[3], `${words[5]} ${words[9]}`, words[12].replace(/^(.)(.)/, '$2$1'), words[20].slice(0, 4), words[30]];
+    const queries = [
+      words[3],
+      `${words[5]} ${words[9]}`,
+      words[12].replace(/^(.)(.)/, '$2$1'),
+      words[20].slice(0, 4),
+      words[30],
+    ];
 
     const searching = await openBench(site, 'search=1');
     await searching.getByRole('combobox', { name: 'Search notes' }).waitFor();
-    const compute = await searching.evaluate((list) => window.searchBench.computeTimes(list), queries.flatMap((q) => Array.from(q, (_, i) => q.slice(0, i + 1))));
+    const compute = await searching.evaluate(
+      (list) => window.searchBench.computeTimes(list),
+      queries.flatMap((q) => Array.from(q, (_, i) => q.slice(0, i + 1))),
+    );
     const toResults = await typeSearches(searching, queries);
     await searching.keyboard.press('Escape');
     await searching.getByRole('dialog').waitFor({ state: 'detached' });

@@ -50,8 +50,14 @@ async function createFolder(page: Page, name: string): Promise<string> {
 async function importFiles(page: Page, files: { name: string; text?: string; bytes?: Uint8Array }[]): Promise<string> {
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Import notes' }).click();
-  await (await chooser).setFiles(
-    files.map((file) => ({ name: file.name, mimeType: 'application/octet-stream', buffer: Buffer.from(file.bytes ?? strToU8(file.text ?? '')) })),
+  await (
+    await chooser
+  ).setFiles(
+    files.map((file) => ({
+      name: file.name,
+      mimeType: 'application/octet-stream',
+      buffer: Buffer.from(file.bytes ?? strToU8(file.text ?? '')),
+    })),
   );
   const report = page.getByRole('dialog', { name: 'Import' });
   const line = (await report.locator('p').first().textContent()) ?? '';
@@ -65,7 +71,18 @@ function seedNotes(page: Page, folderId: string, count: number): Promise<void> {
   return page.evaluate(
     ([folder, total]) =>
       new Promise<void>((done, fail) => {
-        const words = ['margit', 'godrick', 'rennala', 'radahn', 'rykard', 'morgott', 'mohg', 'placidusax', 'maliketh', 'ranni'];
+        const words = [
+          'margit',
+          'godrick',
+          'rennala',
+          'radahn',
+          'rykard',
+          'morgott',
+          'mohg',
+          'placidusax',
+          'maliketh',
+          'ranni',
+        ];
         const open = indexedDB.open('tavrel-guest');
         open.onerror = () => fail(open.error);
         open.onsuccess = () => {
@@ -165,10 +182,11 @@ describe('search, export and import', () => {
     await page.locator('.ws-note-row').filter({ hasText: 'Malenia' }).click();
     const editor = page.getByLabel('Note content');
     await editor.locator('.tavrel-checklist li').first().waitFor();
-    expect(await editor.locator('.tavrel-checklist li').evaluateAll((items) => items.map((item) => item.getAttribute('data-checked')))).toEqual([
-      'true',
-      'false',
-    ]);
+    expect(
+      await editor
+        .locator('.tavrel-checklist li')
+        .evaluateAll((items) => items.map((item) => item.getAttribute('data-checked'))),
+    ).toEqual(['true', 'false']);
     expect(await editor.locator('table tr').evaluateAll((rows) => rows.map((row) => row.textContent))).toEqual([
       'TryResult',
       '1died',

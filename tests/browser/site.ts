@@ -17,7 +17,10 @@ export interface SiteOptions {
 }
 
 /** Builds the site with its own Vite configuration into a fresh temp directory. */
-export async function buildSite({ settings = {} }: SiteOptions = {}): Promise<{ dir: string; remove(): Promise<void> }> {
+export async function buildSite({ settings = {} }: SiteOptions = {}): Promise<{
+  dir: string;
+  remove(): Promise<void>;
+}> {
   const dir = await mkdtemp(join(tmpdir(), 'tavrel-site-'));
   const define = Object.fromEntries(
     Object.entries(settings).map(([name, value]) => [`import.meta.env.${name}`, JSON.stringify(value)]),
@@ -78,7 +81,11 @@ export async function openSite(options: SiteOptions = {}): Promise<Site> {
     cleanups.push(built.remove);
     const server = await serveDirectory(built.dir);
     cleanups.push(server.close);
-    const browser: Browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_FLAGS });
+    const browser: Browser = await chromium.launch({
+      executablePath: CHROMIUM_PATH,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
     cleanups.push(() => browser.close());
     return {
       origin: server.origin,
@@ -102,7 +109,9 @@ export interface SiteSuite {
  * One running thing for the calling test file, opened before its tests and
  * closed after them, with the visitor profiles of each test closed after it.
  */
-export function useSuite<T extends Site>(open: () => Promise<T>): { started(): T; newVisitor: SiteSuite['newVisitor'] } {
+export function useSuite<T extends Site>(
+  open: () => Promise<T>,
+): { started(): T; newVisitor: SiteSuite['newVisitor'] } {
   let site: T | undefined;
   const contexts: BrowserContext[] = [];
   beforeAll(async () => {

@@ -47,7 +47,10 @@ async function newNote(page: Page, title: string): Promise<void> {
 
 /** Opens a game and one of its folders, once they have arrived. */
 async function openFolder(page: Page, game: string, folder: string): Promise<void> {
-  await page.getByRole('navigation', { name: 'Games' }).getByRole('button', { name: game }).click({ timeout: ARRIVAL_MS });
+  await page
+    .getByRole('navigation', { name: 'Games' })
+    .getByRole('button', { name: game })
+    .click({ timeout: ARRIVAL_MS });
   await page.getByRole('button', { name: folder, exact: true }).click({ timeout: ARRIVAL_MS });
 }
 
@@ -55,32 +58,36 @@ const noteTitles = async (page: Page) => (await page.locator('.ws-note-row .ws-n
 const footer = (page: Page, text: string) => page.getByText(text, { exact: true });
 
 describe('one account on two devices', () => {
-  it('brings games, folders and notes across, also those made offline on both, and ends "Synced" on both', async () => {
-    const user = await cloud.createUser({ name: 'Nova' });
-    const one = await signedInDevice(user);
-    const two = await signedInDevice(user);
+  it(
+    'brings games, folders and notes across, also those made offline on both, and ends "Synced" on both',
+    async () => {
+      const user = await cloud.createUser({ name: 'Nova' });
+      const one = await signedInDevice(user);
+      const two = await signedInDevice(user);
 
-    await addGame(one.page, 'Valorant');
-    await newFolder(one.page, 'Raid prep');
-    await newNote(one.page, 'Boss route');
-    await openFolder(two.page, 'Valorant', 'Raid prep');
-    await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(['Boss route']);
+      await addGame(one.page, 'Valorant');
+      await newFolder(one.page, 'Raid prep');
+      await newNote(one.page, 'Boss route');
+      await openFolder(two.page, 'Valorant', 'Raid prep');
+      await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(['Boss route']);
 
-    for (const device of [one, two]) await device.context.setOffline(true);
-    await footer(one.page, 'Offline').waitFor();
-    await newNote(one.page, 'Written offline on one');
-    await addGame(one.page, 'Homebrew Quest');
-    await newFolder(one.page, 'Lore');
-    await newNote(one.page, 'Origins');
-    await newNote(two.page, 'Written offline on two');
-    for (const device of [one, two]) await device.context.setOffline(false);
+      for (const device of [one, two]) await device.context.setOffline(true);
+      await footer(one.page, 'Offline').waitFor();
+      await newNote(one.page, 'Written offline on one');
+      await addGame(one.page, 'Homebrew Quest');
+      await newFolder(one.page, 'Lore');
+      await newNote(one.page, 'Origins');
+      await newNote(two.page, 'Written offline on two');
+      for (const device of [one, two]) await device.context.setOffline(false);
 
-    const all = ['Boss route', 'Written offline on one', 'Written offline on two'];
-    await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(all);
-    await openFolder(one.page, 'Valorant', 'Raid prep');
-    await expect.poll(() => noteTitles(one.page), { timeout: ARRIVAL_MS }).toEqual(all);
-    await openFolder(two.page, 'Homebrew Quest', 'Lore');
-    await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(['Origins']);
-    for (const device of [one, two]) await footer(device.page, 'Synced').waitFor({ timeout: ARRIVAL_MS });
-  }, JOURNEY_MS);
+      const all = ['Boss route', 'Written offline on one', 'Written offline on two'];
+      await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(all);
+      await openFolder(one.page, 'Valorant', 'Raid prep');
+      await expect.poll(() => noteTitles(one.page), { timeout: ARRIVAL_MS }).toEqual(all);
+      await openFolder(two.page, 'Homebrew Quest', 'Lore');
+      await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(['Origins']);
+      for (const device of [one, two]) await footer(device.page, 'Synced').waitFor({ timeout: ARRIVAL_MS });
+    },
+    JOURNEY_MS,
+  );
 });

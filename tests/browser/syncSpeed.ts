@@ -29,10 +29,14 @@ async function main(): Promise<void> {
     const game = (await user.sb.from('games').select('id').eq('slug', 'valorant').single()).data!.id;
     await user.sb.from('user_games').insert({ user_id: user.id, game_id: game, sort_order: 0 });
     const folderIds = Array.from({ length: FOLDERS }, () => crypto.randomUUID());
-    await user.sb.from('folders').insert(folderIds.map((id, i) => ({ id, game_id: game, owner_id: user.id, name: `Folder ${i}` })));
+    await user.sb
+      .from('folders')
+      .insert(folderIds.map((id, i) => ({ id, game_id: game, owner_id: user.id, name: `Folder ${i}` })));
     for (let start = 0; start < NOTES; start += INSERT_BATCH) {
       const rows = Array.from({ length: INSERT_BATCH }, (_, i) => ({
-        folder_id: folderIds[(start + i) % FOLDERS], title: `Note ${start + i}`, created_by: user.id,
+        folder_id: folderIds[(start + i) % FOLDERS],
+        title: `Note ${start + i}`,
+        created_by: user.id,
         content_text: `Plain text of note ${start + i}. `.repeat(20),
       }));
       const answer = await user.sb.from('notes').insert(rows);
@@ -44,8 +48,10 @@ async function main(): Promise<void> {
       const page = await (await site.browser.context.browser()!.newContext()).newPage();
       await page.goto(site.origin);
       await page.waitForFunction(() => document.title === 'ready');
-      await page.evaluate(([endpoint, key, email, password]) => window.syncBench.signIn(endpoint, key, email, password),
-        [service.endpoint, service.publishableKey, user.email, TEST_PASSWORD]);
+      await page.evaluate(
+        ([endpoint, key, email, password]) => window.syncBench.signIn(endpoint, key, email, password),
+        [service.endpoint, service.publishableKey, user.email, TEST_PASSWORD],
+      );
       devices.push(page);
     }
     const [one, two] = devices;
@@ -55,7 +61,8 @@ async function main(): Promise<void> {
     for (let run = 0; run < PULL_RUNS; run++) {
       const read = await one.evaluate((rows) => window.syncBench.rawRead(rows), NOTES);
       const pull = await one.evaluate(() => window.syncBench.pullIntoEmptyCache());
-      if (pull.notes !== NOTES || read.notes !== NOTES) throw new Error(`read ${read.notes} and pulled ${pull.notes} notes`);
+      if (pull.notes !== NOTES || read.notes !== NOTES)
+        throw new Error(`read ${read.notes} and pulled ${pull.notes} notes`);
       reads.push(read.ms);
       pulls.push(pull.ms);
     }
@@ -79,11 +86,13 @@ async function main(): Promise<void> {
     }
 
     const version = site.browser.context.browser()?.version() ?? 'Chromium';
-    console.log(`Tavrel sync benchmark, ${version}, headless, local cloud service: ${NOTES} notes in ${FOLDERS} folders`);
+    console.log(
+      `Tavrel sync benchmark, ${version}, headless, local cloud service: ${NOTES} notes in ${FOLDERS} folders`,
+    );
     console.log(summary(`pull of ${NOTES} notes into an empty cache (one run)`, pulls, reads, WIDTH));
     console.log(summary(`  baseline: one REST read of the same ${NOTES} rows`, reads, undefined, WIDTH));
     console.log(summary(`one run uploading ${PUSH_NOTES} new notes`, pushes, undefined, WIDTH));
-    console.log(summary('write on one device -> in the other\'s cache', arrivals, undefined, WIDTH));
+    console.log(summary("write on one device -> in the other's cache", arrivals, undefined, WIDTH));
     console.log('  (includes the 800 ms pause after an edit and the 300 ms after a realtime change)');
   } finally {
     await site.close();

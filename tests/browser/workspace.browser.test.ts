@@ -72,7 +72,11 @@ describe('notes workspace', () => {
   it('greets a first visit with "Add your first game" and nothing else', async () => {
     const page = await visit();
     await page.getByRole('heading', { name: 'Add your first game' }).waitFor();
-    expect(await page.getByText('Each game gets its own folders and notes. Pick from the list or add any game by name.').count()).toBe(1);
+    expect(
+      await page
+        .getByText('Each game gets its own folders and notes. Pick from the list or add any game by name.')
+        .count(),
+    ).toBe(1);
     expect(await page.getByRole('navigation', { name: 'Games' }).count()).toBe(0);
     expect(await page.getByRole('region', { name: 'Notes column' }).count()).toBe(0);
     expect(await page.title()).toBe('Notes · Tavrel');
@@ -186,7 +190,9 @@ describe('notes workspace', () => {
   it('shows one column at a time on a narrow screen', async () => {
     const page = await visitWithFolder({ width: 600, height: 800 });
     const columns = () =>
-      page.locator('section.ws-column').evaluateAll((sections) => sections.map((section) => section.getAttribute('aria-label')));
+      page
+        .locator('section.ws-column')
+        .evaluateAll((sections) => sections.map((section) => section.getAttribute('aria-label')));
     // Creating the folder selected it: the notes column alone, with the way back.
     await expect.poll(columns).toEqual(['Notes column']);
     await page.getByRole('button', { name: 'Back to folders' }).click();
@@ -212,7 +218,7 @@ describe('notes workspace', () => {
     await expect.poll(() => page.url()).toBe(`${site.origin}/app/`);
   });
 
-  it('keeps a new visitor\'s game, folder, note and its text across a reload', async () => {
+  it("keeps a new visitor's game, folder, note and its text across a reload", async () => {
     const page = await visitWithFolder();
     await newNote(page);
     await page.getByLabel('Note title').fill('Site B retake');
@@ -226,7 +232,9 @@ describe('notes workspace', () => {
     await page.reload();
     await page.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short, plant default' }).waitFor();
     expect(await page.getByLabel('Note title').inputValue()).toBe('Site B retake');
-    expect(await page.getByRole('button', { name: 'Raid prep', exact: true }).getAttribute('aria-current')).toBe('true');
+    expect(await page.getByRole('button', { name: 'Raid prep', exact: true }).getAttribute('aria-current')).toBe(
+      'true',
+    );
     await page.getByRole('heading', { name: 'Valorant' }).waitFor();
   });
 

@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyHotkeysRefusalTest,
     ::testing::Values(
         FailureCase{"BadToggle", {"Alt+", "Alt+L", false}, "\u201cAlt+\u201d isn't a valid shortcut (empty token)"},
-        FailureCase{"BadLock", {"Alt+N", "F25", false},
+        FailureCase{"BadLock",
+                    {"Alt+N", "F25", false},
                     "\u201cF25\u201d isn't a valid shortcut (unrecognised key \u201cF25\u201d)"},
-        FailureCase{"BothBadReportsToggle", {"N+Alt", "Ctrl+Shift", false},
+        FailureCase{"BothBadReportsToggle",
+                    {"N+Alt", "Ctrl+Shift", false},
                     "\u201cN+Alt\u201d isn't a valid shortcut (wrong format: \u201cAlt\u201d comes after the main key "
                     "\u201cN\u201d)"},
         FailureCase{"SameShortcut", {"Alt+N", "alt + n", false}, "The two hotkeys must be different."},
@@ -106,7 +108,8 @@ TEST_F(StoredHotkeysTest, StartUpWarnsOnceAndCarriesOn) {
     shortcuts.refused = {ALT_N};
     std::ostringstream errors;
     apply_stored_hotkeys(*store, shortcuts, errors);
-    EXPECT_EQ(errors.str(), "Tavrel: could not register hotkeys: Alt+N: refused by the system (another app may be using it)\n");
+    EXPECT_EQ(errors.str(),
+              "Tavrel: could not register hotkeys: Alt+N: refused by the system (another app may be using it)\n");
     shortcuts.refused.clear();
     errors.str("");
     apply_stored_hotkeys(*store, shortcuts, errors);
@@ -203,8 +206,8 @@ TEST_F(SetSettingsHotkeysTest, OverlappingChangesLeaveTheStoredAndActiveHotkeysE
 
     const Settings stored = store->load_settings();
     EXPECT_EQ(stored, second) << "the later change is the one kept";
-    EXPECT_EQ(shortcuts.registered, (std::vector<Shortcut>{*parse_hotkey(stored.toggle_hotkey),
-                                                           *parse_hotkey(stored.lock_hotkey)}));
+    EXPECT_EQ(shortcuts.registered,
+              (std::vector<Shortcut>{*parse_hotkey(stored.toggle_hotkey), *parse_hotkey(stored.lock_hotkey)}));
 }
 
 }  // namespace

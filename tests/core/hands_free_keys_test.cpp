@@ -24,11 +24,11 @@ Settings assigned(std::initializer_list<std::pair<HandsFreeAction, const char*>>
 }
 
 TEST(ParseHandsFreeTest, GivesTheAssignedActionsInActionOrder) {
-    const auto parsed = parse_hands_free(
-        assigned({{HandsFreeAction::previous_note, "F9"}, {HandsFreeAction::tick_next, "ctrl + t"}}));
+    const auto parsed =
+        parse_hands_free(assigned({{HandsFreeAction::previous_note, "F9"}, {HandsFreeAction::tick_next, "ctrl + t"}}));
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(*parsed, (std::vector<HandsFreeShortcut>{{HandsFreeAction::tick_next, CTRL_T},
-                                                        {HandsFreeAction::previous_note, F9}}));
+                                                       {HandsFreeAction::previous_note, F9}}));
     EXPECT_TRUE(parse_hands_free(DEFAULT_SETTINGS)->empty()) << "unassigned by default";
 }
 

@@ -15,15 +15,14 @@ std::vector<std::string> game_ids(fakes::SqlitePeer& peer) {
 }
 
 TEST_F(GamesStoreTest, ProcessesComeFromTheDefaultListOrTheBinding) {
-    ASSERT_TRUE(store->replace_games({{"g1", "Alpha", {"a.exe", "", "b.exe", ""}},
-                                      {"g2", "Beta", {}},
-                                      {"g3", "Gamma", {"c.exe"}}})
+    ASSERT_TRUE(store
+                    ->replace_games(
+                        {{"g1", "Alpha", {"a.exe", "", "b.exe", ""}}, {"g2", "Beta", {}}, {"g3", "Gamma", {"c.exe"}}})
                     .ok());
     EXPECT_EQ(peer->value("select default_process from games where game_id = 'g1'"), "a.exe||b.exe|");
     ASSERT_TRUE(store->set_binding("g3", "d.exe").ok());
-    const std::vector<GameBinding> expected{{"g1", "Alpha", {"a.exe", "b.exe"}, false},
-                                            {"g2", "Beta", {}, false},
-                                            {"g3", "Gamma", {"d.exe"}, true}};
+    const std::vector<GameBinding> expected{
+        {"g1", "Alpha", {"a.exe", "b.exe"}, false}, {"g2", "Beta", {}, false}, {"g3", "Gamma", {"d.exe"}, true}};
     EXPECT_EQ(store->list_game_bindings().value(), expected);
 }
 
@@ -82,8 +81,9 @@ TEST_F(GamesStoreTest, TheLaterOfTwoEqualIdsIsStored) {
 
 TEST_F(GamesStoreTest, AFailureHalfWayRollsBackToThePreviousGames) {
     ASSERT_TRUE(store->replace_games({{"old1", "Old one", {}}, {"old2", "Old two", {}}}).ok());
-    peer->exec("create trigger fail_on_bad before insert on games when new.game_id = 'bad' "
-               "begin select raise(abort, 'injected failure'); end");
+    peer->exec(
+        "create trigger fail_on_bad before insert on games when new.game_id = 'bad' "
+        "begin select raise(abort, 'injected failure'); end");
     const auto replaced = store->replace_games({{"new1", "New", {}}, {"bad", "Bad", {}}, {"new2", "Newer", {}}});
     ASSERT_FALSE(replaced.ok());
     EXPECT_EQ(replaced.error(), "injected failure");

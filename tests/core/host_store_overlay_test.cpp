@@ -8,14 +8,12 @@ namespace {
 using fakes::StoreTest;
 using OverlayStoreTest = StoreTest;
 
-TEST_F(OverlayStoreTest, AGameNeverSeenHasNoRow) {
-    EXPECT_EQ(store->load_overlay_state("nope").value(), std::nullopt);
-}
+TEST_F(OverlayStoreTest, AGameNeverSeenHasNoRow) { EXPECT_EQ(store->load_overlay_state("nope").value(), std::nullopt); }
 
 TEST_F(OverlayStoreTest, OpacityAloneLeavesEverythingElseNull) {
     ASSERT_TRUE(store->save_overlay_opacity("g", 0.5).ok());
-    const SavedOverlayState expected{"g", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.5,
-                                     std::nullopt, std::nullopt};
+    const SavedOverlayState expected{"g",          std::nullopt, std::nullopt, std::nullopt,
+                                     std::nullopt, 0.5,          std::nullopt, std::nullopt};
     EXPECT_EQ(store->load_overlay_state("g").value(), expected);
     EXPECT_EQ(to_compact(to_json(expected)),
               R"({"gameId":"g","x":null,"y":null,"w":null,"h":null,"opacity":0.5,"folderId":null,"noteId":null})");
@@ -63,8 +61,8 @@ TEST_F(OverlayStoreTest, ClearingTheSelectionKeepsPlaceSizeAndOpacity) {
 
 TEST_F(OverlayStoreTest, ANewSelectionRowGetsTheDefaultOpacity) {
     ASSERT_TRUE(store->store_overlay_selection("g", "folder", std::nullopt).ok());
-    const SavedOverlayState expected{"g", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.92,
-                                     "folder", std::nullopt};
+    const SavedOverlayState expected{"g",          std::nullopt, std::nullopt, std::nullopt,
+                                     std::nullopt, 0.92,         "folder",     std::nullopt};
     EXPECT_EQ(store->load_overlay_state("g").value(), expected);
 }
 

@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"Alt+NN", "unrecognised key \u201cNN\u201d"},
         // A text without "+" is taken whole: no trimming, and a lone modifier is no key.
         RejectCase{" N", "unrecognised key \u201c N\u201d"}, RejectCase{"Alt", "unrecognised key \u201cAlt\u201d"},
-        RejectCase{"", "unrecognised key \u201c\u201d"}, RejectCase{"Ctrl Shift K", "unrecognised key \u201cCtrl Shift K\u201d"},
+        RejectCase{"", "unrecognised key \u201c\u201d"},
+        RejectCase{"Ctrl Shift K", "unrecognised key \u201cCtrl Shift K\u201d"},
         RejectCase{"Alt+\u00e9", "unrecognised key \u201c\u00e9\u201d"},
         RejectCase{"Alt+Num10", "unrecognised key \u201cNum10\u201d"}));
 

@@ -13,7 +13,9 @@ using fakes::StoreTest;
 // Builds the handler after the fixture has opened the store.
 class HandlerTest : public StoreTest {
 protected:
-    void press(const Shortcut& shortcut) { HotkeyHandler(*store, toggles).on_shortcut(shortcut, ShortcutState::pressed); }
+    void press(const Shortcut& shortcut) {
+        HotkeyHandler(*store, toggles).on_shortcut(shortcut, ShortcutState::pressed);
+    }
     void release(const Shortcut& shortcut) {
         HotkeyHandler(*store, toggles).on_shortcut(shortcut, ShortcutState::released);
     }
@@ -73,7 +75,8 @@ TEST_F(HandlerTest, AnUnparsableToggleStillLetsTheLockWork) {
 }
 
 TEST_F(HandlerTest, EqualTextsActAsTheToggleOnly) {
-    peer->exec(R"(insert into settings (key, value) values ('settings', '{"toggleHotkey":"Alt+K","lockHotkey":"alt+k","autoShow":false}'))");
+    peer->exec(
+        R"(insert into settings (key, value) values ('settings', '{"toggleHotkey":"Alt+K","lockHotkey":"alt+k","autoShow":false}'))");
     press({MOD_ALT, "KeyK"});
     EXPECT_EQ(toggles.visible, 1);
     EXPECT_EQ(toggles.locked, 0);

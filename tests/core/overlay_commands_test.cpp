@@ -1,6 +1,6 @@
 // The overlay commands as the registry calls them: decoding and results.
-#include "core/overlay_fixture.h"
 #include "overlay/overlay_commands.h"
+#include "core/overlay_fixture.h"
 
 namespace tavrel::testing {
 namespace {

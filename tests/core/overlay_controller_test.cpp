@@ -39,8 +39,8 @@ TEST_F(OverlayStateTest, StoredPinBringsBackItsGamePlaceOnce) {
 }
 
 TEST_F(OverlayStateTest, UnreadableStoredPinMeansNoPin) {
-    for (const char* text : {R"({"gameId":"g1","folderId":"f1"})", R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":"yes"})",
-                             "not json", "[]"}) {
+    for (const char* text : {R"({"gameId":"g1","folderId":"f1"})",
+                             R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":"yes"})", "not json", "[]"}) {
         runtime = OverlayRuntime{};
         store.settings["pin"] = text;
         EXPECT_FALSE(overlay.build_overlay_status().pin.has_value()) << text;
@@ -280,7 +280,8 @@ TEST_F(OverlayStateTest, MissingOverlayWindowStillChangesStateAndEmits) {
 
 TEST_F(OverlayStateTest, TiedGameWindowIsTheFirstEntryOfThePinnedGame) {
     runtime.pin = Pin{"g1", "f", "n", true};
-    runtime.running = {RunningGame{"g1", "g1", "A", std::nullopt, 0}, RunningGame{"g1b", "g1", "B", std::nullopt, 0x77}};
+    runtime.running = {RunningGame{"g1", "g1", "A", std::nullopt, 0},
+                       RunningGame{"g1b", "g1", "B", std::nullopt, 0x77}};
     windows.windows[0x77] = {1, {0, 0, 10, 10}};
     EXPECT_EQ(overlay.tied_game_window(), 0u) << "the first entry has no window";
 

@@ -21,7 +21,11 @@ TEST(FollowPlacementTest, KeepsOffsetShrinksAndClamps) {
     const PlacementCase cases[] = {
         {"inside stays", client, {150, 150}, {300, 200}, client, {{150, 150}, {300, 200}}},
         {"game moved 100 right", {200, 100, 800, 500}, {150, 150}, {300, 200}, client, {{250, 150}, {300, 200}}},
-        {"first placement has no shift", {200, 100, 800, 500}, {250, 150}, {300, 200}, std::nullopt,
+        {"first placement has no shift",
+         {200, 100, 800, 500},
+         {250, 150},
+         {300, 200},
+         std::nullopt,
          {{250, 150}, {300, 200}}},
         {"half outside right pushed in", client, {750, 150}, {300, 200}, client, {{600, 150}, {300, 200}}},
         {"half outside bottom pushed in", client, {150, 550}, {300, 200}, client, {{150, 400}, {300, 200}}},
@@ -31,8 +35,12 @@ TEST(FollowPlacementTest, KeepsOffsetShrinksAndClamps) {
         {"wider than client shrunk", client, {0, 150}, {2000, 200}, client, {{100, 150}, {800, 200}}},
         {"one pixel client", {10, 10, 1, 1}, {0, 0}, {300, 200}, std::nullopt, {{10, 10}, {1, 1}}},
         {"zero-size overlay raised to 1", client, {150, 150}, {0, 0}, client, {{150, 150}, {1, 1}}},
-        {"far coordinates do not overflow", {2147483000, 2147483000, 600, 600}, {-2147483647, 2147483647},
-         {4000000000u, 300}, std::nullopt, {{2147483000, 2147483300}, {600, 300}}},
+        {"far coordinates do not overflow",
+         {2147483000, 2147483000, 600, 600},
+         {-2147483647, 2147483647},
+         {4000000000u, 300},
+         std::nullopt,
+         {{2147483000, 2147483300}, {600, 300}}},
     };
     for (const auto& c : cases) {
         const auto placed = place_in_client_area(c.client, c.position, c.size, c.last_game_rect);

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "core/overlay_fixture.h"
+#include "core/store_fixture.h"
 #include "fakes/fake_process_source.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/manual_clock.h"
-#include "core/store_fixture.h"
 #include "processes/watcher.h"
 
 namespace tavrel::testing {

@@ -26,8 +26,10 @@ TEST_P(ListProcessNamesTest, FiltersSortsAndReducesRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListProcessNamesTest,
     testing::Values(
-        ListCase{"first_reported_spelling_wins_upper", {{1, "A.EXE"}, {2, "b.exe"}, {3, "a.exe"}}, {}, {"A.EXE", "b.exe"}},
-        ListCase{"first_reported_spelling_wins_lower", {{1, "a.exe"}, {2, "b.exe"}, {3, "A.EXE"}}, {}, {"a.exe", "b.exe"}},
+        ListCase{
+            "first_reported_spelling_wins_upper", {{1, "A.EXE"}, {2, "b.exe"}, {3, "a.exe"}}, {}, {"A.EXE", "b.exe"}},
+        ListCase{
+            "first_reported_spelling_wins_lower", {{1, "a.exe"}, {2, "b.exe"}, {3, "A.EXE"}}, {}, {"a.exe", "b.exe"}},
         ListCase{"only_exe_names", {{1, "bash"}, {2, "game.Exe"}, {3, "x.exe.txt"}}, {}, {"game.Exe"}},
         ListCase{"shorter_prefix_first", {{1, "a.exe.exe"}, {2, "a.exe"}, {3, "a.exe"}}, {}, {"a.exe", "a.exe.exe"}},
         ListCase{"byte_order_of_lower_cased_forms",
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"_x.exe", "Zed.exe", "\u00c9t\u00e9.exe"}},  // "zed" sorts after "_"
         // Non-ASCII case differences are not reduced: the runs ignore ASCII case only.
-        ListCase{"only_ascii_case_is_ignored", {{1, "\u00c9.exe"}, {2, "\u00e9.exe"}}, {}, {"\u00c9.exe", "\u00e9.exe"}},
+        ListCase{
+            "only_ascii_case_is_ignored", {{1, "\u00c9.exe"}, {2, "\u00e9.exe"}}, {}, {"\u00c9.exe", "\u00e9.exe"}},
         ListCase{"invalid_bytes_replaced", {{1, "g\xff.exe"}}, {}, {"g\ufffd.exe"}},
         ListCase{"extra_processes_listed_whatever_their_name",
                  {{1, "hollow_knight"}, {2, "bash"}, {3, "cs2.exe"}},

@@ -23,17 +23,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FoldNameTest,
     testing::Values(FoldCase{"Counter-Strike 2", "counterstrike2"}, FoldCase{"Baldur's Gate 3", "baldursgate3"},
                     FoldCase{"Minecraft 1.20.4", "minecraft1204"}, FoldCase{"  -_- ", ""}, FoldCase{"", ""},
-                    FoldCase{"\u00c9LDEN\u2122", "\u00e9lden"},             // trade mark sign is a symbol
-                    FoldCase{"Final Fantasy \u216b", "finalfantasy\u217b"}, // roman numeral twelve (Nl)
-                    FoldCase{"\u00bd-Life", "\u00bdlife"},                  // vulgar fraction (No)
-                    FoldCase{"\u0663\u0664", "\u0663\u0664"},               // Arabic-Indic digits (Nd)
-                    FoldCase{"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c3"},   // per character: no final sigma
-                    FoldCase{"\u0130stanbul", "i\u0307stanbul"},            // full mapping: two code points
+                    FoldCase{"\u00c9LDEN\u2122", "\u00e9lden"},              // trade mark sign is a symbol
+                    FoldCase{"Final Fantasy \u216b", "finalfantasy\u217b"},  // roman numeral twelve (Nl)
+                    FoldCase{"\u00bd-Life", "\u00bdlife"},                   // vulgar fraction (No)
+                    FoldCase{"\u0663\u0664", "\u0663\u0664"},                // Arabic-Indic digits (Nd)
+                    FoldCase{"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c3"},    // per character: no final sigma
+                    FoldCase{"\u0130stanbul", "i\u0307stanbul"},             // full mapping: two code points
                     FoldCase{"\u6771\u65b9 Project", "\u6771\u65b9project"}, FoldCase{"bad\xff", "bad"}));
 
 TEST(ProcessSnapshotTest, LowerCasesNamesAndKeepsVisitOrder) {
-    const auto snapshot = build_process_snapshot(
-        {{7, "Game.EXE"}, {3, "\u00c9LDEN.exe"}, {9, "game.exe"}, {5, "bad\xff.exe"}});
+    const auto snapshot =
+        build_process_snapshot({{7, "Game.EXE"}, {3, "\u00c9LDEN.exe"}, {9, "game.exe"}, {5, "bad\xff.exe"}});
     EXPECT_EQ(snapshot.by_name.at("game.exe"), (std::vector<uint32_t>{7, 9}));
     EXPECT_EQ(snapshot.by_process.at(3), "\u00e9lden.exe");
     EXPECT_EQ(snapshot.by_process.at(5), "bad\ufffd.exe");
@@ -42,9 +42,9 @@ TEST(ProcessSnapshotTest, LowerCasesNamesAndKeepsVisitOrder) {
 
 TEST(BestWindowTest, LargestWindowOfTheFirstProcessThatHasOne) {
     const auto snapshot = build_process_snapshot({{1, "game.exe"}, {2, "game.exe"}, {3, "game.exe"}});
-    const auto best = best_window_per_process(
-        {{"a", 20, 40000, 2}, {"b", 21, 90000, 2}, {"c", 22, 90000, 2}, {"d", 30, 999999, 3}});
-    EXPECT_EQ(best.at(2).handle, 21u);  // larger replaces, equal area keeps the earlier
+    const auto best =
+        best_window_per_process({{"a", 20, 40000, 2}, {"b", 21, 90000, 2}, {"c", 22, 90000, 2}, {"d", 30, 999999, 3}});
+    EXPECT_EQ(best.at(2).handle, 21u);                             // larger replaces, equal area keeps the earlier
     EXPECT_EQ(find_game_window(snapshot, best, "game.exe"), 21u);  // pid 1 has none, pid 2 comes before 3
     EXPECT_EQ(find_game_window(snapshot, best, "other.exe"), 0u);
 }
@@ -73,8 +73,8 @@ class MatchRunningGamesTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchRunningGamesTest, ListsRunningGamesInStepOrder) {
     const auto& c = GetParam();
-    const auto result = match_running_games(build_process_snapshot(c.processes), c.windows, c.bindings, c.catalog,
-                                            c.twitch, OWN_PID);
+    const auto result =
+        match_running_games(build_process_snapshot(c.processes), c.windows, c.bindings, c.catalog, c.twitch, OWN_PID);
     ASSERT_EQ(result.size(), c.expected.size());
     for (size_t i = 0; i < result.size(); ++i) {
         EXPECT_EQ(to_json(result[i]), to_json(c.expected[i])) << "entry " << i;
@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {{"g1", id("g1"), "Game", NONE, 100}}},
-        MatchCase{"extension_is_part_of_the_name", {{10, "GAME.EXE"}}, {}, {{"g1", "Game", {"Game"}, true}}, {}, {}, {}},
+        MatchCase{
+            "extension_is_part_of_the_name", {{10, "GAME.EXE"}}, {}, {{"g1", "Game", {"Game"}, true}}, {}, {}, {}},
         MatchCase{"no_extension_matches_no_extension",
                   {{10, "hollow_knight"}},
                   {},
@@ -173,13 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"h1", "Hades"}, {"h2", "Hades II"}},
                   {{"twitch:h2", NONE, "Hades II", NONE, 1}}},
-        MatchCase{"only_ascii_digits_form_a_tail",
-                  {},
-                  {{"Halo \u0662", 1, 90000, 20}},
-                  {},
-                  {},
-                  {{"h1", "Halo"}},
-                  {}},
+        MatchCase{"only_ascii_digits_form_a_tail", {}, {{"Halo \u0662", 1, 90000, 20}}, {}, {}, {{"h1", "Halo"}}, {}},
         MatchCase{"equal_folded_names_last_in_directory_wins",
                   {},
                   {{"HADES", 1, 90000, 20}},

@@ -42,15 +42,16 @@ TEST_P(GameInRejectTest, NamesTheMemberAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameInRejectTest,
-    ::testing::Values(
-        RejectCase{"NotAnObject", R"(["g"])", "expected an object, found array"},
-        RejectCase{"MissingId", R"({"name":"G","processes":[]})", "member `id`: missing required key"},
-        RejectCase{"NumberId", R"({"id":5,"name":"G","processes":[]})", "member `id`: expected a string, found number"},
-        RejectCase{"NullName", R"({"id":"g","name":null,"processes":[]})", "member `name`: expected a string, found null"},
-        RejectCase{"ProcessesNotList", R"({"id":"g","name":"G","processes":"a.exe"})",
-                   "member `processes`: expected an array, found string"},
-        RejectCase{"BadProcessItem", R"({"id":"g","name":"G","processes":["a.exe",7]})",
-                   "member `processes`: item 1: expected a string, found number"}),
+    ::testing::Values(RejectCase{"NotAnObject", R"(["g"])", "expected an object, found array"},
+                      RejectCase{"MissingId", R"({"name":"G","processes":[]})", "member `id`: missing required key"},
+                      RejectCase{"NumberId", R"({"id":5,"name":"G","processes":[]})",
+                                 "member `id`: expected a string, found number"},
+                      RejectCase{"NullName", R"({"id":"g","name":null,"processes":[]})",
+                                 "member `name`: expected a string, found null"},
+                      RejectCase{"ProcessesNotList", R"({"id":"g","name":"G","processes":"a.exe"})",
+                                 "member `processes`: expected an array, found string"},
+                      RejectCase{"BadProcessItem", R"({"id":"g","name":"G","processes":["a.exe",7]})",
+                                 "member `processes`: item 1: expected a string, found number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordDecodersTest, ExtraMembersAreIgnored) {

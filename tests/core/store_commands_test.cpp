@@ -37,7 +37,7 @@ protected:
 };
 
 // No action has a hands-free hotkey until the player chooses one.
-#define UNASSIGNED_HANDS_FREE                                                                    \
+#define UNASSIGNED_HANDS_FREE                                                                     \
     R"("handsFree":{"scrollDown":"","scrollUp":"","tickNext":"","untickLast":"","counterUp":"",)" \
     R"("counterDown":"","nextNote":"","previousNote":""})"
 
@@ -48,7 +48,8 @@ TEST_F(StoreCommandsTest, GetSettingsOnAFreshProfile) {
 }
 
 TEST_F(StoreCommandsTest, SetSettingsStoresTheDefaultsByteForByte) {
-    const auto answer = call("set_settings", R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false}})");
+    const auto answer =
+        call("set_settings", R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false}})");
     const char* stored = R"({"toggleHotkey":"Alt+N","lockHotkey":"Alt+L","autoShow":false,)" UNASSIGNED_HANDS_FREE "}";
     EXPECT_EQ(to_compact(answer.value()), stored) << "a page that sends no hands-free hotkeys assigns none";
     EXPECT_EQ(peer->value("select value from settings where key = 'settings'"), stored);
@@ -69,7 +70,8 @@ TEST_F(StoreCommandsTest, AFailedApplyPutsThePreviousHotkeysBackAndStoresNothing
     const Settings previous{"Ctrl+K", "F8", true};
     ASSERT_TRUE(store->save_settings(previous).ok());
     refuse_hotkey = "Alt+Q";
-    const auto answer = call("set_settings", R"({"settings":{"toggleHotkey":"Alt+Q","lockHotkey":"Alt+W","autoShow":false}})");
+    const auto answer =
+        call("set_settings", R"({"settings":{"toggleHotkey":"Alt+Q","lockHotkey":"Alt+W","autoShow":false}})");
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), "refused");
     EXPECT_EQ(applied, (std::vector<Settings>{{"Alt+Q", "Alt+W", false}, previous}));
@@ -78,7 +80,8 @@ TEST_F(StoreCommandsTest, AFailedApplyPutsThePreviousHotkeysBackAndStoresNothing
 
 TEST_F(StoreCommandsTest, AFailedWriteKeepsTheNewHotkeysAndReportsTheDatabaseText) {
     peer->exec("create trigger refuse before insert on settings begin select raise(abort, 'read-only disk'); end");
-    const auto answer = call("set_settings", R"({"settings":{"toggleHotkey":"Alt+Q","lockHotkey":"Alt+W","autoShow":true}})");
+    const auto answer =
+        call("set_settings", R"({"settings":{"toggleHotkey":"Alt+Q","lockHotkey":"Alt+W","autoShow":true}})");
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), "read-only disk");
     EXPECT_EQ(applied, (std::vector<Settings>{{"Alt+Q", "Alt+W", true}}));
@@ -86,7 +89,8 @@ TEST_F(StoreCommandsTest, AFailedWriteKeepsTheNewHotkeysAndReportsTheDatabaseTex
 
 TEST_F(StoreCommandsTest, BindingsRoundTrip) {
     ASSERT_TRUE(call("sync_games", R"({"games":[{"id":"g1","name":"Alpha","processes":["a.exe","","b.exe"]},
-                                               {"id":"g2","name":"Beta","processes":[]}]})").ok());
+                                               {"id":"g2","name":"Beta","processes":[]}]})")
+                    .ok());
     EXPECT_EQ(call("set_binding", R"({"gameId":"g2","process":"  c.exe "})").value(), Json(nullptr));
     EXPECT_EQ(to_compact(call("get_bindings", "{}").value()),
               R"([{"gameId":"g1","name":"Alpha","processes":["a.exe","b.exe"],"isOverride":false},)"
@@ -97,7 +101,8 @@ TEST_F(StoreCommandsTest, BindingsRoundTrip) {
 
 TEST_F(StoreCommandsTest, DetectListsKeepThePreviousTwitchListWhenEmpty) {
     ASSERT_TRUE(call("sync_detect_lists", R"({"catalog":[{"slug":"s","name":"S","processes":["s.exe"],"art":1}],
-                                             "twitch":[{"id":"7","name":"T"}]})").ok());
+                                             "twitch":[{"id":"7","name":"T"}]})")
+                    .ok());
     EXPECT_EQ(store->read_setting("catalog").value(), R"([{"slug":"s","name":"S","processes":["s.exe"]}])");
     EXPECT_EQ(store->read_setting("twitch").value(), R"([{"id":"7","name":"T"}])");
     ASSERT_TRUE(call("sync_detect_lists", R"({"catalog":[],"twitch":[]})").ok());
@@ -106,7 +111,8 @@ TEST_F(StoreCommandsTest, DetectListsKeepThePreviousTwitchListWhenEmpty) {
 }
 
 TEST_F(StoreCommandsTest, DetectListsAreStoredTogetherOrNotAtAll) {
-    ASSERT_TRUE(call("sync_detect_lists", R"({"catalog":[{"slug":"old","name":"Old","processes":[]}],"twitch":[]})").ok());
+    ASSERT_TRUE(
+        call("sync_detect_lists", R"({"catalog":[{"slug":"old","name":"Old","processes":[]}],"twitch":[]})").ok());
     peer->exec(
         "create trigger refuse_twitch before insert on settings when new.key = 'twitch' "
         "begin select raise(abort, 'disk full'); end");
@@ -175,13 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "invalid args `games` for command `sync_games`: missing required key"},
         DecodeCase{"GameWithoutProcesses", "sync_games", R"({"games":[{"id":"g2","name":"G"}]})",
                    "invalid args `games` for command `sync_games`: item 0: member `processes`: missing required key"},
-        DecodeCase{"SecondGameBad", "sync_games",
-                   R"({"games":[{"id":"g2","name":"G","processes":[]},{"id":"g3","name":1,"processes":[]}]})",
-                   "invalid args `games` for command `sync_games`: item 1: member `name`: expected a string, found number"},
+        DecodeCase{
+            "SecondGameBad", "sync_games",
+            R"({"games":[{"id":"g2","name":"G","processes":[]},{"id":"g3","name":1,"processes":[]}]})",
+            "invalid args `games` for command `sync_games`: item 1: member `name`: expected a string, found number"},
         DecodeCase{"TwitchMissing", "sync_detect_lists", R"({"catalog":[]})",
                    "invalid args `twitch` for command `sync_detect_lists`: missing required key"},
         DecodeCase{"TwitchEntryBad", "sync_detect_lists", R"({"catalog":[],"twitch":[{"id":7,"name":"T"}]})",
-                   "invalid args `twitch` for command `sync_detect_lists`: item 0: member `id`: expected a string, found number"},
+                   "invalid args `twitch` for command `sync_detect_lists`: item 0: member `id`: expected a string, "
+                   "found number"},
         DecodeCase{"NullGameIdForState", "get_overlay_state", R"({"gameId":null})",
                    "invalid args `gameId` for command `get_overlay_state`: expected a string, found null"},
         DecodeCase{"SelectionWithoutIds", "save_overlay_selection", R"({"gameId":"g"})", nullptr},
@@ -190,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"IntegerOpacityIsANumber", "save_overlay_opacity", R"({"gameId":"g","opacity":1})", nullptr},
         DecodeCase{"OpacityAsText", "save_overlay_opacity", R"({"gameId":"g","opacity":"0.5"})",
                    "invalid args `opacity` for command `save_overlay_opacity`: expected a number, found string"},
-        DecodeCase{"SettingsWithoutAutoShow", "set_settings", R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L"}})",
+        DecodeCase{"SettingsWithoutAutoShow", "set_settings",
+                   R"({"settings":{"toggleHotkey":"Alt+N","lockHotkey":"Alt+L"}})",
                    "invalid args `settings` for command `set_settings`: member `autoShow`: missing required key"},
         DecodeCase{"SettingsNull", "set_settings", R"({"settings":null})",
                    "invalid args `settings` for command `set_settings`: expected an object, found null"},

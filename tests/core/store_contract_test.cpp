@@ -75,8 +75,8 @@ TYPED_TEST(OverlayStoreContract, GeometryAndSelectionShareTheGamesRow) {
     ASSERT_TRUE(store.store_overlay_selection("h", std::string("f2"), std::string("n2")).ok());
     EXPECT_EQ(store.load_overlay_state("g").value(),
               (SavedOverlayState{"g", -10, 20, 300u, 400u, 0.92, std::string("f"), std::nullopt}));
-    EXPECT_EQ(store.load_overlay_state("h").value(), (SavedOverlayState{"h", std::nullopt, std::nullopt, std::nullopt,
-                                                                        std::nullopt, 0.92, "f2", "n2"}));
+    EXPECT_EQ(store.load_overlay_state("h").value(),
+              (SavedOverlayState{"h", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.92, "f2", "n2"}));
     ASSERT_TRUE(store.save_overlay_geometry("h", 1, 2, 3, 4).ok());
     EXPECT_EQ(store.load_overlay_state("h").value()->note_id, "n2") << "a move keeps the selection";
 }
@@ -87,7 +87,8 @@ struct FakeDetectionStoreRig {
     fakes::FakeDetectionStore fake;
     DetectionStore& port() { return fake; }
     void store_game(const GameIn& game, const std::optional<std::string>& process) {
-        fake.bindings.push_back({game.id, game.name, process ? std::vector{*process} : game.processes, process.has_value()});
+        fake.bindings.push_back(
+            {game.id, game.name, process ? std::vector{*process} : game.processes, process.has_value()});
     }
     void store_setting(const std::string& key, const std::string& text) { fake.settings[key] = text; }
     void store_auto_show(bool on) { fake.auto_show = on; }

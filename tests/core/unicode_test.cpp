@@ -18,8 +18,9 @@ TEST_P(TrimUnicodeTest, RemovesUnicodeWhiteSpaceAtBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimUnicodeTest,
                          testing::Values(TrimCase{"  game.exe  ", "game.exe"}, TrimCase{"\t\n", ""},
-                                         TrimCase{"\u3000game.exe\u00a0", "game.exe"},   // ideographic and no-break space
-                                         TrimCase{"\u2003a b\u2028", "a b"},            // em space, line separator
+                                         TrimCase{"\u3000game.exe\u00a0",
+                                                  "game.exe"},                // ideographic and no-break space
+                                         TrimCase{"\u2003a b\u2028", "a b"},  // em space, line separator
                                          TrimCase{"", ""}, TrimCase{"x", "x"}));
 
 TEST(UnicodeTest, LowerCasingUsesTheFullMapping) {
@@ -29,7 +30,10 @@ TEST(UnicodeTest, LowerCasingUsesTheFullMapping) {
 }
 
 TEST(UnicodeTest, InvalidSequencesBecomeReplacementCharacters) {
-    EXPECT_EQ(sanitize_utf8(std::string("a\xff" "b")), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(sanitize_utf8(std::string("a\xff"
+                                        "b")),
+              "a\xef\xbf\xbd"
+              "b");
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ TEST(WatcherStoreTest, DetectsFromWhatTheStoreHolds) {
     ASSERT_TRUE(store.ok()) << store.error();
     ASSERT_TRUE((*store)->replace_games({{"u1", "Counter-Strike 2", {"cs2.exe"}}, {"u2", "Hades II", {}}}).ok());
     ASSERT_TRUE((*store)->set_binding("u1", std::string("CS2_custom.exe")).ok());
-    ASSERT_TRUE((*store)->write_setting("catalog", R"([{"slug":"hades-ii","name":"Hades II","processes":["Hades2.exe"]}])").ok());
+    ASSERT_TRUE((*store)
+                    ->write_setting("catalog", R"([{"slug":"hades-ii","name":"Hades II","processes":["Hades2.exe"]}])")
+                    .ok());
     ASSERT_TRUE((*store)->write_setting("twitch", R"([{"id":"9","name":"Minecraft"}])").ok());
 
     HostStoreDetection detection(**store);

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "fakes/fake_process_source.h"
 #include "fakes/fake_detection_store.h"
+#include "fakes/fake_process_source.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/manual_clock.h"
 #include "fakes/overlay_rig.h"
@@ -223,7 +223,8 @@ TEST(WatcherStartTest, RetriesEveryThirtySecondsWithAMessage) {
         clock, errors);
     EXPECT_NE(source, nullptr);
     EXPECT_EQ(errors.str(), "Tavrel: process list unavailable: no /proc\nTavrel: process list unavailable: no /proc\n");
-    EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(30), std::chrono::seconds(30)}));
+    EXPECT_EQ(clock.sleeps,
+              (std::vector<std::chrono::milliseconds>{std::chrono::seconds(30), std::chrono::seconds(30)}));
 }
 
 // A backend that fails once in the middle of a cycle.

@@ -5,7 +5,13 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { enrollAuthenticator, signedInUser, startLocalService, TEST_PASSWORD, type LocalService } from '../../cloud/tests/service-harness';
+import {
+  enrollAuthenticator,
+  signedInUser,
+  startLocalService,
+  TEST_PASSWORD,
+  type LocalService,
+} from '../../cloud/tests/service-harness';
 import { APP_ORIGIN, REPO_ROOT, startApp, type RunningApp } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { freePort, waitFor } from './harness/processes';
@@ -20,7 +26,8 @@ const BUILD_DIR = process.env.TAVREL_BUILD_DIR ?? join(REPO_ROOT, 'build');
 const CLOUD_TEST_BIN = process.env.TAVREL_CLOUD_TEST_BIN ?? join(BUILD_DIR, 'src', 'shell', 'tavrel_cloud_test');
 const PUBLIC_SITE = 'https://tavrel.example';
 
-const overlayMessage = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor({ state: 'attached' });
+const overlayMessage = (page: Page, text: string) =>
+  page.getByText(text, { exact: true }).waitFor({ state: 'attached' });
 
 async function openAccountMenu(main: Page): Promise<void> {
   await main.getByRole('button', { name: 'Account' }).click();
@@ -36,13 +43,18 @@ describe('accounts in the desktop app', () => {
     const port = await freePort();
     const publishableKey = `sb_publishable_${randomBytes(24).toString('base64url').slice(0, 31)}`;
     // The executable carries its endpoint and key, so this run's are built in.
-    writeFileSync(join(BUILD_DIR, 'cloud-test', 'cloud.env'), [
-      `TAVREL_CLOUD_URL=http://127.0.0.1:${port}`,
-      `TAVREL_CLOUD_KEY=${publishableKey}`,
-      `TAVREL_SITE_ORIGIN=${PUBLIC_SITE}`,
-      '',
-    ].join('\n'));
-    const built = execFileAsync('cmake', ['--build', BUILD_DIR, '--target', 'tavrel_cloud_test'], { maxBuffer: 64 << 20 });
+    writeFileSync(
+      join(BUILD_DIR, 'cloud-test', 'cloud.env'),
+      [
+        `TAVREL_CLOUD_URL=http://127.0.0.1:${port}`,
+        `TAVREL_CLOUD_KEY=${publishableKey}`,
+        `TAVREL_SITE_ORIGIN=${PUBLIC_SITE}`,
+        '',
+      ].join('\n'),
+    );
+    const built = execFileAsync('cmake', ['--build', BUILD_DIR, '--target', 'tavrel_cloud_test'], {
+      maxBuffer: 64 << 20,
+    });
     service = await startLocalService({ TAVREL_LOCAL_PUBLISHABLE_KEY: publishableKey }, port);
     await built;
     desktop = await startDesktop();

@@ -49,7 +49,10 @@ describe('game detection in the running app', () => {
   });
 
   it('lists a running catalogue game that no user game claims, undetected', async () => {
-    expect(await invoke(main, 'sync_detect_lists', { catalog: CATALOG, twitch: [] })).toEqual({ ok: true, value: null });
+    expect(await invoke(main, 'sync_detect_lists', { catalog: CATALOG, twitch: [] })).toEqual({
+      ok: true,
+      value: null,
+    });
     const listed = await seen('cs2.exe in the running list', async () => {
       const current = await status();
       return current.running.some((entry) => entry.key === 'catalog:counter-strike-2') ? current : undefined;

@@ -1,6 +1,13 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { APP_ORIGIN, invokeValue } from './harness/app';
-import { COUNTER, HOTKEYS, ITEMS, mainEditor, startHandsFreeScene, type HandsFreeScene } from './harness/handsFreeScene';
+import {
+  COUNTER,
+  HOTKEYS,
+  ITEMS,
+  mainEditor,
+  startHandsFreeScene,
+  type HandsFreeScene,
+} from './harness/handsFreeScene';
 import { waitFor } from './harness/processes';
 import { activeWindow } from './harness/x11';
 
@@ -10,7 +17,8 @@ import { activeWindow } from './harness/x11';
 // the focus. With the overlay hidden the same keys go to the game instead.
 
 /** The game saw this key press (its own output). */
-const gameGotKey = (scene: HandsFreeScene, keysym: string) => new RegExp(`^key ${keysym} `, 'm').test(scene.game.process.output());
+const gameGotKey = (scene: HandsFreeScene, keysym: string) =>
+  new RegExp(`^key ${keysym} `, 'm').test(scene.game.process.output());
 
 describe('hands-free hotkeys', () => {
   let scene: HandsFreeScene;
@@ -64,7 +72,9 @@ describe('hands-free hotkeys', () => {
     expect(await scrollTop()).toBe(0);
     await scene.press(HOTKEYS.scrollDown.xdotool);
     const height = await scene.overlay.evaluate(() => window.innerHeight);
-    await waitFor('the overlay scrolled by a third', async () => ((await scrollTop()) >= Math.floor(height / 3) - 1 ? true : undefined));
+    await waitFor('the overlay scrolled by a third', async () =>
+      (await scrollTop()) >= Math.floor(height / 3) - 1 ? true : undefined,
+    );
     expect(await activeWindow(scene.app.env)).toBe(scene.game.windowId);
   });
 

@@ -68,7 +68,9 @@ describe('the game library in the desktop app', () => {
       isOverride: false,
     });
     // The host now links the running cs2.exe to the user's game.
-    await waitFor('Counter-Strike 2 detected', async () => ((await status()).detected?.gameId === cs2Id ? true : undefined));
+    await waitFor('Counter-Strike 2 detected', async () =>
+      (await status()).detected?.gameId === cs2Id ? true : undefined,
+    );
 
     outerWildsId = await addThroughDialog('Outer Wilds', /^Add “Outer Wilds”/, 'Outer Wilds');
     expect(await waitFor('Outer Wilds in the host', () => bindingOf(outerWildsId))).toEqual({
@@ -99,7 +101,10 @@ describe('the game library in the desktop app', () => {
     await code.filter({ hasText: 'Not set' }).waitFor();
     await dialog().getByRole('button', { name: 'Pick process' }).click();
     await dialog().getByLabel('Filter processes').fill('outerwilds');
-    await dialog().getByRole('list', { name: 'Running processes' }).getByRole('button', { name: 'OuterWilds.exe' }).click();
+    await dialog()
+      .getByRole('list', { name: 'Running processes' })
+      .getByRole('button', { name: 'OuterWilds.exe' })
+      .click();
 
     await code.filter({ hasText: 'OuterWilds.exe' }).waitFor();
     await dialog().getByText('Custom', { exact: true }).waitFor();
@@ -109,7 +114,9 @@ describe('the game library in the desktop app', () => {
       processes: ['OuterWilds.exe'],
       isOverride: true,
     });
-    await waitFor('Outer Wilds detected', async () => ((await status()).detected?.gameId === outerWildsId ? true : undefined));
+    await waitFor('Outer Wilds detected', async () =>
+      (await status()).detected?.gameId === outerWildsId ? true : undefined,
+    );
 
     await dialog().getByRole('button', { name: 'Use default' }).click();
     await code.filter({ hasText: 'Not set' }).waitFor();

@@ -37,18 +37,40 @@ async function seedLibrary(page: Page): Promise<Seeded> {
       open.onerror = () => reject(open.error);
     });
     const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
-    write.objectStore('games').put({ id: gameId, slug: null, name: 'Hollow Knight', color: '#38bdf8', sortOrder: 1, pinned: false, viaShare: 0, ...flags });
+    write.objectStore('games').put({
+      id: gameId,
+      slug: null,
+      name: 'Hollow Knight',
+      color: '#38bdf8',
+      sortOrder: 1,
+      pinned: false,
+      viaShare: 0,
+      ...flags,
+    });
     icons.forEach((icon, index) =>
       write.objectStore('folders').put({
-        id: folderIds[index], gameId, name: `Folder ${index + 1}`, icon, color: null, sortOrder: index + 1,
-        version: 1, role: 'admin', ownerId: null, ...flags,
+        id: folderIds[index],
+        gameId,
+        name: `Folder ${index + 1}`,
+        icon,
+        color: null,
+        sortOrder: index + 1,
+        version: 1,
+        role: 'admin',
+        ownerId: null,
+        ...flags,
       }),
     );
     noteIds.forEach((id, index) =>
       write.objectStore('notes').put({
-        id, folderId: folderIds[0], title: `Boss ${index + 1}: the one with the needle and the long title`, icon: null,
+        id,
+        folderId: folderIds[0],
+        title: `Boss ${index + 1}: the one with the needle and the long title`,
+        icon: null,
         body: 'Dodge the needle, strike twice, dash through, heal only while she stays in the far corner. '.repeat(4),
-        sortOrder: index + 1, version: 1, ...flags,
+        sortOrder: index + 1,
+        version: 1,
+        ...flags,
       }),
     );
     await new Promise<void>((resolve, reject) => {
@@ -141,15 +163,25 @@ describe('what a player sees on a fresh install', () => {
     await shoot(main, '02-folder-drawer');
     // Text drawn in pure red on black: a glyph of a text font, or the empty
     // box of a missing one, stays red; a colour emoji keeps its colours.
-    await main.addStyleTag({ content: '.ws-icon-choice { color: #f00 !important; background: #000 !important; border-color: #000 !important; }' });
+    await main.addStyleTag({
+      content:
+        '.ws-icon-choice { color: #f00 !important; background: #000 !important; border-color: #000 !important; }',
+    });
     const grid = main.locator('.ws-icon-grid');
     const origin = await box(grid);
-    const regions = await choices.evaluateAll((buttons, [x, y]) =>
-      buttons.map((button) => {
-        const area = button.getBoundingClientRect();
-        return { x: Math.round(area.x - x), y: Math.round(area.y - y), width: Math.floor(area.width), height: Math.floor(area.height) };
-      }),
-    [origin.x, origin.y] as const);
+    const regions = await choices.evaluateAll(
+      (buttons, [x, y]) =>
+        buttons.map((button) => {
+          const area = button.getBoundingClientRect();
+          return {
+            x: Math.round(area.x - x),
+            y: Math.round(area.y - y),
+            width: Math.floor(area.width),
+            height: Math.floor(area.height),
+          };
+        }),
+      [origin.x, origin.y] as const,
+    );
     const stats = await pixels(main, await grid.screenshot(), regions);
     const plain = FOLDER_ICONS.filter((_, index) => stats[index]!.notRed < 0.02);
     expect(plain).toEqual([]);
@@ -178,7 +210,12 @@ describe('what a player sees on a fresh install', () => {
 
     const area = await box(list);
     const strip = await main.screenshot({
-      clip: { x: area.x + area.width - overflow.scrollbarWidth, y: area.y, width: overflow.scrollbarWidth, height: area.height },
+      clip: {
+        x: area.x + area.width - overflow.scrollbarWidth,
+        y: area.y,
+        width: overflow.scrollbarWidth,
+        height: area.height,
+      },
     });
     // The engine's own scrollbar is a grey track (mean luminance about 0.3
     // here); the theme's is a slate thumb on the column's own background.

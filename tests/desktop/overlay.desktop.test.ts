@@ -12,7 +12,6 @@ import { activeWindow, describeWindow, inside, popupMenu, trayIcon, windowTitled
 // and lets clicks through to the game while locked.
 const GAME_TITLE = 'Tavrel Test Game';
 
-
 interface OverlayStatus {
   visible: boolean;
   locked: boolean;
@@ -36,7 +35,9 @@ describe('the overlay over a running game', () => {
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
 
   const waitForDetection = () =>
-    waitFor('the watcher to detect the game', async () => ((await status()).detected?.gameId === userGameId ? true : undefined));
+    waitFor('the watcher to detect the game', async () =>
+      (await status()).detected?.gameId === userGameId ? true : undefined,
+    );
 
   beforeAll(async () => {
     desktop = await startDesktop();
@@ -45,13 +46,17 @@ describe('the overlay over a running game', () => {
     main = await app.mainPage();
     userGameId = await addCustomGame(main, 'Test Game');
     await waitFor('the game in the host', async () =>
-      (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((binding) => binding.gameId === userGameId) ? true : undefined,
+      (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((binding) => binding.gameId === userGameId)
+        ? true
+        : undefined,
     );
     const bound = await invoke(main, 'set_binding', { gameId: userGameId, process: 'tavrel_test_game' });
     expect(bound).toEqual({ ok: true, value: null });
     game = startProcess(testGameBinary(), [GAME_TITLE, '800', '500'], { env: app.env });
     gameId = await waitFor('the game window', async () => /^window (\d+)$/m.exec(game?.output() ?? '')?.[1]);
-    const shown = await waitFor('the game window mapped', async () => ((await gameWindow()).viewable ? gameWindow() : undefined));
+    const shown = await waitFor('the game window mapped', async () =>
+      (await gameWindow()).viewable ? gameWindow() : undefined,
+    );
     await run('xdotool', ['windowactivate', '--sync', shown.id], app.env);
     await waitForDetection();
   });
@@ -148,6 +153,11 @@ describe('the overlay over a running game', () => {
       const overlay = await overlayWindow();
       return overlay.viewable ? overlay : undefined;
     });
-    expect([restored.x, restored.y, restored.width, restored.height]).toEqual([moved.x, moved.y, moved.width, moved.height]);
+    expect([restored.x, restored.y, restored.width, restored.height]).toEqual([
+      moved.x,
+      moved.y,
+      moved.width,
+      moved.height,
+    ]);
   });
 });

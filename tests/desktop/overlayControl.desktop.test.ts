@@ -30,7 +30,8 @@ describe('the overlay control page', () => {
 
   const status = () => invokeValue<OverlayStatus>(main, 'overlay_status');
   const pinnedCard = () => main.getByRole('region', { name: 'Pinned note' });
-  const runningCard = () => main.locator('section', { has: main.getByRole('heading', { name: 'Pin to a running game' }) });
+  const runningCard = () =>
+    main.locator('section', { has: main.getByRole('heading', { name: 'Pin to a running game' }) });
   const overlayViewable = async () => (await windowTitled(app.env, 'Tavrel Overlay')).viewable;
 
   beforeAll(async () => {
@@ -61,10 +62,14 @@ describe('the overlay control page', () => {
     expect(pinned.tied).toBe(true);
     await pinnedCard().getByText('Pinned to Counter-Strike 2').waitFor();
     await pinnedCard().getByText('Counter-Strike 2 notes').waitFor();
-    await pinnedCard().getByText(/Counter-Strike 2 · \S+ Notes/).waitFor();
+    await pinnedCard()
+      .getByText(/Counter-Strike 2 · \S+ Notes/)
+      .waitFor();
 
     // The page pushed the new game with its executable: the host now links the process to it.
-    await waitFor('the game linked', async () => ((await status()).detected?.gameId === pinned.gameId ? true : undefined));
+    await waitFor('the game linked', async () =>
+      (await status()).detected?.gameId === pinned.gameId ? true : undefined,
+    );
     const row = runningCard().getByRole('button', { name: /Detected: Counter-Strike 2/ });
     await row.getByText('Pinned', { exact: true }).waitFor();
     expect(await row.textContent()).not.toContain('Not in your games yet');

@@ -43,12 +43,16 @@ describe('the overlay page in the desktop app', () => {
     await waitFor('the overlay window shown', async () =>
       (await windowTitled(app.env, 'Tavrel Overlay')).viewable ? true : undefined,
     );
-    await waitFor('the pinned note', async () => ((await titleOf(overlay).inputValue()) === 'Hornet' ? true : undefined));
+    await waitFor('the pinned note', async () =>
+      (await titleOf(overlay).inputValue()) === 'Hornet' ? true : undefined,
+    );
     expect(await overlay.evaluate(() => document.documentElement.classList.contains('overlay-window'))).toBe(true);
-    expect(await overlay.locator('.ovl-game-name, .ovl-picker-button').first().textContent()).toContain('Hollow Knight');
+    expect(await overlay.locator('.ovl-game-name, .ovl-picker-button').first().textContent()).toContain(
+      'Hollow Knight',
+    );
   });
 
-  it('passes what is typed in the overlay to the main window\'s editor of the note', async () => {
+  it("passes what is typed in the overlay to the main window's editor of the note", async () => {
     // The main window's workspace with the same note open.
     await main.goto(`${APP_ORIGIN}/app/?g=${note.gameId}&f=${note.folderId}&n=${note.noteId}`);
     await mainEditor(main).locator('.ProseMirror[contenteditable="true"]').waitFor();

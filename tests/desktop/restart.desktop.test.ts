@@ -61,7 +61,9 @@ describe('starting the desktop app again', () => {
       const main = await windowTitled(third.env, 'Tavrel');
       await waitFor('the main window maximised', async () => {
         const states = await netWmState(third.env, main.id);
-        return states.includes('_NET_WM_STATE_MAXIMIZED_VERT') && states.includes('_NET_WM_STATE_MAXIMIZED_HORZ') ? true : undefined;
+        return states.includes('_NET_WM_STATE_MAXIMIZED_VERT') && states.includes('_NET_WM_STATE_MAXIMIZED_HORZ')
+          ? true
+          : undefined;
       });
       await (await third.mainPage()).getByRole('button', { name: 'Restore' }).click();
       const restored = await waitFor('the main window restored', async () => {

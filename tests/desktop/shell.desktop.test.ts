@@ -4,7 +4,15 @@ import { invoke, startApp, type HostInternals, type RunningApp } from './harness
 import { invokeWithKey } from './harness/channel';
 import { run, waitFor } from './harness/processes';
 import { DEFAULT_SETTINGS } from './harness/settings';
-import { activeWindow, describeDepth, describeWindow, netWmState, trayIcon, windowTitled, workArea } from './harness/x11';
+import {
+  activeWindow,
+  describeDepth,
+  describeWindow,
+  netWmState,
+  trayIcon,
+  windowTitled,
+  workArea,
+} from './harness/x11';
 
 function internalsOf(page: Page) {
   return page.evaluate(() => {
@@ -79,7 +87,10 @@ describe('the desktop app', () => {
     }
     const games = [{ id: 'g-1', name: 'Hollow Knight', processes: ['hollow_knight.exe'] }];
     expect(await invoke(main, 'sync_games', { games })).toEqual({ ok: true, value: null });
-    expect(await invoke(overlay, 'set_binding', { gameId: 'g-1', process: 'hk.exe' })).toEqual({ ok: true, value: null });
+    expect(await invoke(overlay, 'set_binding', { gameId: 'g-1', process: 'hk.exe' })).toEqual({
+      ok: true,
+      value: null,
+    });
     const bindings = await invoke(main, 'get_bindings');
     expect(bindings.ok && JSON.stringify(bindings.value)).toContain('hk.exe');
   });
@@ -203,16 +214,24 @@ describe('the desktop app', () => {
 
   it('opens the hidden main window from a left click on the tray icon', async () => {
     const window = await windowTitled(app.env, 'Tavrel');
-    await main.evaluate(() => (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close());
-    await waitFor('the main window hidden', async () => ((await describeWindow(app.env, window.id)).viewable ? undefined : true));
+    await main.evaluate(() =>
+      (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close(),
+    );
+    await waitFor('the main window hidden', async () =>
+      (await describeWindow(app.env, window.id)).viewable ? undefined : true,
+    );
     const icon = await waitFor('the tray icon', () => trayIcon(app.env));
     await run('xdotool', ['mousemove', '--sync', String(icon.x + 4), String(icon.y + 4), 'click', '1'], app.env);
-    await waitFor('the main window back', async () => ((await describeWindow(app.env, window.id)).viewable ? true : undefined));
+    await waitFor('the main window back', async () =>
+      (await describeWindow(app.env, window.id)).viewable ? true : undefined,
+    );
   });
 
   it('hides the main window on close; a second start exits 0 and brings it back', async () => {
     const before = await windowTitled(app.env, 'Tavrel');
-    await main.evaluate(() => (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close());
+    await main.evaluate(() =>
+      (window as unknown as { __TAVREL_INTERNALS__: HostInternals }).__TAVREL_INTERNALS__.close(),
+    );
     await waitFor('the main window hidden', async () =>
       (await describeWindow(app.env, before.id)).viewable ? undefined : true,
     );

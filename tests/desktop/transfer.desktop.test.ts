@@ -48,17 +48,22 @@ describe('exporting from the desktop app', () => {
   /** Types into the focused field of the dialog, replacing what it proposes. */
   const answer = async (dialog: X11Window, keys: string[]) => {
     await run('xdotool', ['windowactivate', '--sync', dialog.id], app.env).catch(() => undefined);
-    for (const key of keys) await run('xdotool', key.startsWith('key:') ? ['key', key.slice(4)] : ['type', '--delay', '5', key], app.env);
+    for (const key of keys)
+      await run('xdotool', key.startsWith('key:') ? ['key', key.slice(4)] : ['type', '--delay', '5', key], app.env);
   };
 
   it('writes the note where the save dialog says, under the name it proposed', async () => {
     // The stored title first: the export reads the cache.
-    await waitFor('the title stored', async () => ((await main.locator('.ws-note-row .ws-note-title').textContent()) === 'Boss route' ? true : undefined));
+    await waitFor('the title stored', async () =>
+      (await main.locator('.ws-note-row .ws-note-title').textContent()) === 'Boss route' ? true : undefined,
+    );
     await pressSoon('Export note as Markdown');
     const dialog = await saveDialog();
     const target = join(app.user.root, 'home', 'exported.md');
     await answer(dialog, ['key:ctrl+a', target, 'key:Return']);
-    const text = await waitFor('the file written', async () => (existsSync(target) ? readFileSync(target, 'utf8') || undefined : undefined));
+    const text = await waitFor('the file written', async () =>
+      existsSync(target) ? readFileSync(target, 'utf8') || undefined : undefined,
+    );
     expect(text).toBe('# Boss route\n');
   });
 
@@ -66,7 +71,9 @@ describe('exporting from the desktop app', () => {
     await pressSoon('Export folder as .zip');
     const dialog = await saveDialog();
     await answer(dialog, ['key:Escape']);
-    await waitFor('the dialog gone', async () => ((await windowTitled(app.env, 'Save a copy').catch(() => undefined))?.viewable ? undefined : true));
+    await waitFor('the dialog gone', async () =>
+      (await windowTitled(app.env, 'Save a copy').catch(() => undefined))?.viewable ? undefined : true,
+    );
     expect(existsSync(join(app.user.root, 'home', 'Routes.zip'))).toBe(false);
     expect(existsSync(join(app.user.root, 'home', 'Downloads', 'Routes.zip'))).toBe(false);
   });

@@ -32,7 +32,13 @@ function startReleaseServer(port: number, release: Release): Promise<Server> {
     if (request.url === '/downloads/latest.json') {
       const url = `http://127.0.0.1:${port}/downloads/tavrel-${NEW_VERSION}.AppImage`;
       response.setHeader('content-type', 'application/json');
-      response.end(JSON.stringify({ version: NEW_VERSION, notes: 'Test release', platforms: { 'linux-x86_64': { url, signature: release.signature } } }));
+      response.end(
+        JSON.stringify({
+          version: NEW_VERSION,
+          notes: 'Test release',
+          platforms: { 'linux-x86_64': { url, signature: release.signature } },
+        }),
+      );
     } else if (request.url === `/downloads/tavrel-${NEW_VERSION}.AppImage`) {
       release.downloads += 1;
       response.end(release.installer);
@@ -108,7 +114,10 @@ describe('the update check of a build with an update key', () => {
     const { app: running, main, startedAt } = await startWith(signed);
     let heard: string | undefined;
     // The page goes away with the app: a listener still waiting then rejects.
-    updateReady(main).then((version) => (heard = version), () => undefined);
+    updateReady(main).then(
+      (version) => (heard = version),
+      () => undefined,
+    );
     const version = await waitFor('"update-ready"', async () => heard, 60_000);
     // Measured, not asserted: the first check is due 15 s after start.
     console.log(`tavrel: "update-ready" ${Date.now() - startedAt} ms after start`);
@@ -125,10 +134,15 @@ describe('the update check of a build with an update key', () => {
     const release: Release = { installer: tampered, signature: signed.signature, downloads: 0 };
     const { app: running, main } = await startWith(release);
     let announced = false;
-    updateReady(main).then(() => (announced = true), () => undefined);
-    await waitFor('the rejected update check', async () =>
-      running.process.output().includes('Tavrel: update check failed: ') ? true : undefined,
-    60_000);
+    updateReady(main).then(
+      () => (announced = true),
+      () => undefined,
+    );
+    await waitFor(
+      'the rejected update check',
+      async () => (running.process.output().includes('Tavrel: update check failed: ') ? true : undefined),
+      60_000,
+    );
     expect(running.process.output()).toContain("The update's signature does not match its content");
     expect(release.downloads).toBe(1);
     expect(await invokeValue(main, 'update_pending')).toBeNull();

@@ -74,7 +74,11 @@ describe('the main window title bar', () => {
   it('moves the window when its title bar is dragged', async () => {
     const before = await describeWindow(app.env, window.id);
     // A press in the bar's empty part, away from the title text and the buttons.
-    await drag(before.x + 200, before.y + 16, [[20, 10], [60, 30], [120, 60]]);
+    await drag(before.x + 200, before.y + 16, [
+      [20, 10],
+      [60, 30],
+      [120, 60],
+    ]);
     const moved = await waitFor('the window moved', async () => {
       const now = await describeWindow(app.env, window.id);
       return sameGeometry(now, before) ? undefined : now;
@@ -105,15 +109,27 @@ describe('the main window title bar', () => {
     let now = before;
     // Held until the window has followed, as a player holds the button.
     const followed = () =>
-      waitFor('the window resized', async () => {
-        now = await describeWindow(app.env, window.id);
-        return sameGeometry(now, before) ? undefined : true;
-      }, 3000).catch(() => undefined);
+      waitFor(
+        'the window resized',
+        async () => {
+          now = await describeWindow(app.env, window.id);
+          return sameGeometry(now, before) ? undefined : true;
+        },
+        3000,
+      ).catch(() => undefined);
     // The window manager may still hold the pointer while it finishes the
     // previous drag; a press it never saw leaves the window as it was.
     for (let attempt = 0; attempt < 3 && sameGeometry(now, before); attempt++) {
       const [x, y] = at(before);
-      await drag(x, y, [[by[0] / 2, by[1] / 2], [by[0], by[1]]], followed);
+      await drag(
+        x,
+        y,
+        [
+          [by[0] / 2, by[1] / 2],
+          [by[0], by[1]],
+        ],
+        followed,
+      );
     }
     now = await describeWindow(app.env, window.id);
     expect(resized(before, now), `from ${JSON.stringify(before)} to ${JSON.stringify(now)}`).toBe(true);
@@ -128,7 +144,9 @@ describe('the main window title bar', () => {
 
   it('hides the window on "Close" while the app keeps running', async () => {
     await main.getByRole('button', { name: 'Close' }).click();
-    await waitFor('the window hidden', async () => ((await describeWindow(app.env, window.id)).viewable ? undefined : true));
+    await waitFor('the window hidden', async () =>
+      (await describeWindow(app.env, window.id)).viewable ? undefined : true,
+    );
     expect(app.process.child.exitCode).toBeNull();
     await invokeValue(main, 'open_main');
     await waitFor('the window back', async () => ((await shown()) ? true : undefined));

@@ -35,7 +35,8 @@ public:
         if (response->status < 200 || response->status > 299) return HttpDownload{response->status, std::nullopt};
         std::filesystem::path file = directory / ("download-" + std::to_string(requests.size()));
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(response->body.data()), static_cast<std::streamsize>(response->body.size()));
+            .write(reinterpret_cast<const char*>(response->body.data()),
+                   static_cast<std::streamsize>(response->body.size()));
         return HttpDownload{response->status, file};
     }
 };

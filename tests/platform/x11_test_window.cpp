@@ -30,7 +30,10 @@ Spec parse(const std::string& text) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     for (std::string part; std::getline(stream, part, '|');) parts.push_back(part);
-    Spec spec{parts.at(0), static_cast<unsigned>(std::stoul(parts.at(1))), static_cast<unsigned>(std::stoul(parts.at(2))), {}};
+    Spec spec{parts.at(0),
+              static_cast<unsigned>(std::stoul(parts.at(1))),
+              static_cast<unsigned>(std::stoul(parts.at(2))),
+              {}};
     for (size_t i = 3; i < parts.size(); ++i) spec.flags.insert(parts[i]);
     return spec;
 }

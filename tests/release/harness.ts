@@ -24,7 +24,9 @@ export async function sh(command: string, args: string[], options: { env?: NodeJ
     return { stdout, stderr };
   } catch (error) {
     const failed = error as { stdout?: string; stderr?: string; message: string };
-    throw new Error(`${command} ${args.join(' ')} failed: ${failed.message}\n${failed.stdout ?? ''}${failed.stderr ?? ''}`);
+    throw new Error(
+      `${command} ${args.join(' ')} failed: ${failed.message}\n${failed.stdout ?? ''}${failed.stderr ?? ''}`,
+    );
   }
 }
 
@@ -39,7 +41,9 @@ export interface Served {
  * and records each request. Listening on port 0 before anything is built, so
  * the port built into the app is ours until the end.
  */
-export async function startDownloadHost(root: string): Promise<{ origin: string; requests: Served[]; close(): Promise<void> }> {
+export async function startDownloadHost(
+  root: string,
+): Promise<{ origin: string; requests: Served[]; close(): Promise<void> }> {
   mkdirSync(root, { recursive: true });
   const requests: Served[] = [];
   const server: Server = createServer((request, response) => {
@@ -78,10 +82,25 @@ export async function makeRelease(
   version: string,
   options: { host: string; out: string; windowsStage: string; key: { file?: string; text?: string } },
 ): Promise<Release & { seconds: number }> {
-  const args = ['--version', version, '--host', options.host, '--out', options.out, '--build-dir', RELEASE_TREE,
-    '--windows-stage', options.windowsStage, '--notes', `Tavrel ${version}`];
+  const args = [
+    '--version',
+    version,
+    '--host',
+    options.host,
+    '--out',
+    options.out,
+    '--build-dir',
+    RELEASE_TREE,
+    '--windows-stage',
+    options.windowsStage,
+    '--notes',
+    `Tavrel ${version}`,
+  ];
   if (options.key.file) args.push('--secret-key', options.key.file);
-  const env: NodeJS.ProcessEnv = { ...process.env, ...(options.key.text ? { TAVREL_MINISIGN_KEY: options.key.text } : {}) };
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    ...(options.key.text ? { TAVREL_MINISIGN_KEY: options.key.text } : {}),
+  };
   delete env.TAVREL_MINISIGN_KEY_FILE;
   const started = Date.now();
   await sh(join(REPO_ROOT, 'scripts', 'release.sh'), args, { env });
@@ -113,8 +132,14 @@ export async function verifiedComment(file: string, publicKey: string): Promise<
 /** Builds the Windows program standing in for tavrel.exe, reporting `version`. */
 export async function buildStandIn(version: string, stage: string, extraFile: string): Promise<void> {
   mkdirSync(join(stage, 'resources'), { recursive: true });
-  await sh('x86_64-w64-mingw32-gcc', ['-O2', '-mwindows', `-DSTAND_IN_VERSION="${version}"`, '-o', join(stage, 'tavrel.exe'),
-    join(REPO_ROOT, 'tests', 'win', 'fixtures', 'stand_in_app.c')]);
+  await sh('x86_64-w64-mingw32-gcc', [
+    '-O2',
+    '-mwindows',
+    `-DSTAND_IN_VERSION="${version}"`,
+    '-o',
+    join(stage, 'tavrel.exe'),
+    join(REPO_ROOT, 'tests', 'win', 'fixtures', 'stand_in_app.c'),
+  ]);
   await sh('sh', ['-c', `printf '%s' "$1" > "$2"`, 'sh', version, join(stage, 'resources', extraFile)]);
 }
 
@@ -204,7 +229,8 @@ export async function stopStartedApp(pid: number): Promise<void> {
   signal('SIGTERM');
   const ended = () => groupOf(pid) === undefined || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z ');
   // The same grace the harness gives the apps it started.
-  for (let waited = 0; waited < 5000 && !ended(); waited += 100) await new Promise((resolve) => setTimeout(resolve, 100));
+  for (let waited = 0; waited < 5000 && !ended(); waited += 100)
+    await new Promise((resolve) => setTimeout(resolve, 100));
   if (!ended()) signal('SIGKILL');
 }
 
@@ -253,7 +279,11 @@ export async function makeWinePrefix(root: string, display: string): Promise<Win
       try {
         const { stdout } = await sh(WINE, ['reg', 'query', `HKCU\\${key}`, '/v', name], { env });
         const line = stdout.split(/\r?\n/).find((text) => text.trim().startsWith(`${name} `));
-        return line?.trim().split(/\s{2,}|\t/).slice(2).join(' ');
+        return line
+          ?.trim()
+          .split(/\s{2,}|\t/)
+          .slice(2)
+          .join(' ');
       } catch {
         return undefined;
       }

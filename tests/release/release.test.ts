@@ -4,7 +4,15 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { attachToPages, invokeValue, makeUserDirs, startApp, type HostInternals, type RunningApp, type UserDirs } from '../desktop/harness/app';
+import {
+  attachToPages,
+  invokeValue,
+  makeUserDirs,
+  startApp,
+  type HostInternals,
+  type RunningApp,
+  type UserDirs,
+} from '../desktop/harness/app';
 import { startDesktop, startXvfb, type Desktop } from '../desktop/harness/display';
 import { waitFor, type Started } from '../desktop/harness/processes';
 import { openFirstNoteAgain, writeFirstNote } from '../desktop/harness/workspace';
@@ -65,14 +73,21 @@ beforeAll(async () => {
   await buildStandIn(VERSION_B, join(work, 'stage-b'), 'only-in-b.pak');
   // A takes the key by path, B as text from the environment.
   const a = await makeRelease(VERSION_A, {
-    host: host.origin, out: join(work, 'release-a'), windowsStage: join(work, 'stage-a'), key: { file: secretKey },
+    host: host.origin,
+    out: join(work, 'release-a'),
+    windowsStage: join(work, 'stage-a'),
+    key: { file: secretKey },
   });
   const b = await makeRelease(VERSION_B, {
-    host: host.origin, out: join(work, 'release-b'), windowsStage: join(work, 'stage-b'),
+    host: host.origin,
+    out: join(work, 'release-b'),
+    windowsStage: join(work, 'stage-b'),
     key: { text: readFileSync(secretKey, 'utf8') },
   });
   // Measured, not asserted: B is the same tree with only the version changed.
-  console.log(`tavrel: release ${VERSION_A} took ${a.seconds.toFixed(1)} s, release ${VERSION_B} ${b.seconds.toFixed(1)} s`);
+  console.log(
+    `tavrel: release ${VERSION_A} took ${a.seconds.toFixed(1)} s, release ${VERSION_B} ${b.seconds.toFixed(1)} s`,
+  );
   releaseA = a;
   releaseB = b;
 }, 1_800_000);
@@ -83,11 +98,14 @@ afterAll(async () => {
 });
 
 describe('the release script', () => {
-  it('signs both platforms\' packages with a trusted comment that binds version, platform and digest', async () => {
+  it("signs both platforms' packages with a trusted comment that binds version, platform and digest", async () => {
     const { manifest } = releaseB;
     expect(manifest.version).toBe(VERSION_B);
     expect(Object.keys(manifest.platforms).sort()).toEqual(['linux-x86_64', 'windows-x86_64']);
-    for (const [platform, file] of [['linux-x86_64', releaseB.deb], ['windows-x86_64', releaseB.setup]] as const) {
+    for (const [platform, file] of [
+      ['linux-x86_64', releaseB.deb],
+      ['windows-x86_64', releaseB.setup],
+    ] as const) {
       const entry = manifest.platforms[platform]!;
       expect(entry.url).toBe(`${host.origin}/downloads/${basename(file)}`);
       expect(Buffer.from(entry.signature, 'base64').toString()).toBe(readFileSync(`${file}.minisig`, 'utf8'));
@@ -134,11 +152,15 @@ function heardUpdateReady(page: Page): { version(): string | undefined } {
           void internals.listen('update-ready', (payload) => resolve(String(payload)));
         }),
     )
-    .then((version) => (heard = version), () => undefined);
+    .then(
+      (version) => (heard = version),
+      () => undefined,
+    );
   return { version: () => heard };
 }
 
-const manifestRequests = (requests: Served[]) => requests.filter((request) => request.path === '/downloads/latest.json');
+const manifestRequests = (requests: Served[]) =>
+  requests.filter((request) => request.path === '/downloads/latest.json');
 
 describe.skipIf(!mayInstallPackages())('the installed Debian package on this machine', () => {
   let desktop: Desktop;
@@ -180,14 +202,21 @@ describe.skipIf(!mayInstallPackages())('the installed Debian package on this mac
   });
 
   it('refuses a manifest that points the new version at the old, genuinely signed package', async () => {
-    publish(releaseA, { ...releaseB.manifest, platforms: { 'linux-x86_64': releaseA.manifest.platforms['linux-x86_64'] } });
+    publish(releaseA, {
+      ...releaseB.manifest,
+      platforms: { 'linux-x86_64': releaseA.manifest.platforms['linux-x86_64'] },
+    });
     const running = await startInstalled();
     const main = await running.mainPage();
     const ready = heardUpdateReady(main);
-    await waitFor('the refused update check', async () =>
-      running.process.output().includes('Tavrel: update check failed: ') ? true : undefined,
-    60_000);
-    expect(running.process.output()).toContain(`The update's signed version ${VERSION_A} is not newer than ${VERSION_A}`);
+    await waitFor(
+      'the refused update check',
+      async () => (running.process.output().includes('Tavrel: update check failed: ') ? true : undefined),
+      60_000,
+    );
+    expect(running.process.output()).toContain(
+      `The update's signed version ${VERSION_A} is not newer than ${VERSION_A}`,
+    );
     expect(await invokeValue(main, 'update_pending')).toBeNull();
     expect(ready.version()).toBeUndefined();
     await running.stop({ keepUser: true });
@@ -214,25 +243,35 @@ describe.skipIf(!mayInstallPackages())('the installed Debian package on this mac
     await running.stop({ keepUser: true });
     app = undefined;
     expect(await installedVersion()).toBe(DEBIAN_VERSION_B);
-    restarted = await waitFor('the new version running', async () => {
-      const pids = runningInstalled();
-      return pids.length === 1 ? pids[0] : undefined;
-    }, 120_000);
+    restarted = await waitFor(
+      'the new version running',
+      async () => {
+        const pids = runningInstalled();
+        return pids.length === 1 ? pids[0] : undefined;
+      },
+      120_000,
+    );
     expect(restarted).not.toBe(startedA.pid);
 
     // The new version's own first check tells who it is, and finds nothing newer.
-    const checkOfB = await waitFor('the new version\'s update check', async () =>
-      manifestRequests(host.requests.slice(requestsBefore)).find((request) => request.userAgent.includes(VERSION_B)),
-    60_000);
+    const checkOfB = await waitFor(
+      "the new version's update check",
+      async () =>
+        manifestRequests(host.requests.slice(requestsBefore)).find((request) => request.userAgent.includes(VERSION_B)),
+      60_000,
+    );
     expect(checkOfB.userAgent).toBe(`Tavrel/${VERSION_B}`);
     expect((await sh(INSTALLED_BINARY, ['--version'])).stdout.trim()).toBe(`Tavrel ${VERSION_B}`);
 
     // Its pages, on the DevTools port it inherited from the first start.
-    await waitFor('the new version\'s DevTools endpoint', async () =>
-      (await fetch(`http://127.0.0.1:${running.debugPort}/json/version`, { signal: AbortSignal.timeout(5000) })).ok
-        ? true
-        : undefined,
-    60_000);
+    await waitFor(
+      "the new version's DevTools endpoint",
+      async () =>
+        (await fetch(`http://127.0.0.1:${running.debugPort}/json/version`, { signal: AbortSignal.timeout(5000) })).ok
+          ? true
+          : undefined,
+      60_000,
+    );
     const b = await attachToPages(running.debugPort);
     try {
       const mainB = await b.pageAt('app/');
@@ -243,11 +282,13 @@ describe.skipIf(!mayInstallPackages())('the installed Debian package on this mac
     }
   }, 300_000);
 
-  it('is removed cleanly and leaves the player\'s data', async () => {
+  it("is removed cleanly and leaves the player's data", async () => {
     if (restarted !== undefined) await stopStartedApp(restarted);
     restarted = undefined;
     expect(runningInstalled()).toEqual([]);
-    await sh('apt-get', ['remove', '-y', '-q', 'tavrel'], { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+    await sh('apt-get', ['remove', '-y', '-q', 'tavrel'], {
+      env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' },
+    });
     expect(await installedVersion()).toBeUndefined();
     expect(existsSync(INSTALLED_BINARY)).toBe(false);
     expect(existsSync(DESKTOP_ENTRY)).toBe(false);
@@ -280,7 +321,7 @@ describe('the Windows installer under Wine', () => {
     expect(existsSync(startMenuEntry)).toBe(true);
     expect(await prefix.registryValue(UNINSTALL_KEY, 'DisplayVersion')).toBe(VERSION_A);
     mkdirSync(playerData, { recursive: true });
-    writeFileSync(join(playerData, 'tavrel.db'), 'the player\'s notes');
+    writeFileSync(join(playerData, 'tavrel.db'), "the player's notes");
 
     // The self-updater's way: the running app starts the installer in passive
     // mode and ends; the installer replaces it and starts the new version.
@@ -288,7 +329,10 @@ describe('the Windows installer under Wine', () => {
     const hold = join(work, 'stand-in.hold');
     const windowsPath = (path: string) => `Z:${path.replaceAll('/', '\\')}`;
     const standIn = { TAVREL_STAND_IN_LOG: windowsPath(log) };
-    const old = prefix.start(join(installDir, 'tavrel.exe'), [], { ...standIn, TAVREL_STAND_IN_HOLD: windowsPath(hold) });
+    const old = prefix.start(join(installDir, 'tavrel.exe'), [], {
+      ...standIn,
+      TAVREL_STAND_IN_HOLD: windowsPath(hold),
+    });
     await waitFor('the old version running', async () => (existsSync(log) ? true : undefined));
     const setup = prefix.start(releaseB.setup, ['/P'], standIn);
     writeFileSync(hold, '');
@@ -309,6 +353,6 @@ describe('the Windows installer under Wine', () => {
     await waitFor('the files removed', async () => (existsSync(installDir) ? undefined : true));
     expect(existsSync(startMenuEntry)).toBe(false);
     expect(await prefix.registryValue(UNINSTALL_KEY, 'DisplayVersion')).toBeUndefined();
-    expect(readFileSync(join(playerData, 'tavrel.db'), 'utf8')).toBe('the player\'s notes');
+    expect(readFileSync(join(playerData, 'tavrel.db'), 'utf8')).toBe("the player's notes");
   }, 300_000);
 });

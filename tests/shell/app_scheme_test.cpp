@@ -10,8 +10,8 @@
 namespace tavrel::shell {
 namespace {
 
-const std::set<QString> BUNDLE{"index.html", "app/index.html", "app/settings/index.html", "overlay/index.html",
-                               "assets/app-1a2b.js", "404.html"};
+const std::set<QString> BUNDLE{"index.html",         "app/index.html",     "app/settings/index.html",
+                               "overlay/index.html", "assets/app-1a2b.js", "404.html"};
 
 bool in_bundle(const QString& file) { return BUNDLE.count(file) > 0; }
 
@@ -52,9 +52,9 @@ bool in_resources_seen_from_windows(const QString& file) {
 TEST(ResolveBundleFile, RefusesNamesThatCouldClimbOutOfTheBundle) {
     ASSERT_EQ(resolve_bundle_file("/index.html", in_resources_seen_from_windows), QStringLiteral("index.html"));
     const char* climbing[] = {
-        "/..\\shell/internals.js",        // tavrel://app/..%5Cshell/internals.js
+        "/..\\shell/internals.js",  // tavrel://app/..%5Cshell/internals.js
         "/app\\..\\..\\shell\\internals.js",
-        "/%2e%2e/shell/internals.js",     // tavrel://app/%252e%252e/… decoded once
+        "/%2e%2e/shell/internals.js",  // tavrel://app/%252e%252e/… decoded once
     };
     for (const char* path : climbing) {
         EXPECT_EQ(resolve_bundle_file(path, in_resources_seen_from_windows), std::nullopt) << path;

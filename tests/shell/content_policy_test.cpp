@@ -26,11 +26,11 @@ TEST_P(ConnectSources, FollowTheCloudSetting) {
     EXPECT_NE(policy.find(std::string("connect-src ") + GetParam().connect_src + ";"), std::string::npos) << policy;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConnectSources,
-    testing::Values(CloudCase{"", "'self'"}, CloudCase{"not a url", "'self'"},
-                    CloudCase{"http://127.0.0.1:54321", "'self' http://127.0.0.1:54321 ws://127.0.0.1:54321"},
-                    CloudCase{"ftp://files.example.com", "'self'"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectSources,
+                         testing::Values(CloudCase{"", "'self'"}, CloudCase{"not a url", "'self'"},
+                                         CloudCase{"http://127.0.0.1:54321",
+                                                   "'self' http://127.0.0.1:54321 ws://127.0.0.1:54321"},
+                                         CloudCase{"ftp://files.example.com", "'self'"}));
 
 struct MetaCase {
     const char* html;
@@ -52,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         MetaCase{"<HEAD lang=\"en\"><title>x</title>",
                  "<HEAD lang=\"en\"><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">"
                  "<title>x</title>"},
-        MetaCase{"<header>no head</header>",
-                 "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\"><header>no head</header>"}));
+        MetaCase{
+            "<header>no head</header>",
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\"><header>no head</header>"}));
 
 TEST(PolicyMeta, EscapesTheContentAttribute) {
     const QByteArray html = with_policy_meta("<head>", "a \"b\" <c>");

@@ -28,12 +28,13 @@ TEST_P(DataDirectory, FollowsXdgAndTheAppId) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DataDirectory,
-    testing::Values(DirCase{{{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/data/app.tavrel.desktop"},
-                    DirCase{{{"HOME", "/home/u"}}, "/home/u/.local/share/app.tavrel.desktop"},
-                    DirCase{{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.local/share/app.tavrel.desktop"},
-                    DirCase{{}, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Cases, DataDirectory,
+                         testing::Values(DirCase{{{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}},
+                                                 "/data/app.tavrel.desktop"},
+                                         DirCase{{{"HOME", "/home/u"}}, "/home/u/.local/share/app.tavrel.desktop"},
+                                         DirCase{{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}},
+                                                 "/home/u/.local/share/app.tavrel.desktop"},
+                                         DirCase{{}, nullptr}));
 
 }  // namespace
 }  // namespace tavrel::shell

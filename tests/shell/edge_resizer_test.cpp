@@ -19,8 +19,8 @@ TEST_P(ResizeEdges, FollowTheBorderOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResizeEdges,
     testing::Values(EdgeCase{{400, 300}, {}}, EdgeCase{{6, 300}, {}}, EdgeCase{{5, 300}, Qt::LeftEdge},
-                    EdgeCase{{0, 300}, Qt::LeftEdge}, EdgeCase{{794, 300}, Qt::RightEdge},
-                    EdgeCase{{793, 300}, {}}, EdgeCase{{400, 0}, Qt::TopEdge}, EdgeCase{{400, 599}, Qt::BottomEdge},
+                    EdgeCase{{0, 300}, Qt::LeftEdge}, EdgeCase{{794, 300}, Qt::RightEdge}, EdgeCase{{793, 300}, {}},
+                    EdgeCase{{400, 0}, Qt::TopEdge}, EdgeCase{{400, 599}, Qt::BottomEdge},
                     EdgeCase{{2, 2}, Qt::TopEdge | Qt::LeftEdge}, EdgeCase{{799, 599}, Qt::BottomEdge | Qt::RightEdge},
                     EdgeCase{{797, 3}, Qt::TopEdge | Qt::RightEdge}, EdgeCase{{3, 597}, Qt::BottomEdge | Qt::LeftEdge},
                     // Outside the window nothing is an edge.

@@ -24,15 +24,16 @@ int main() {
     fakes::FakeAppControl app;
     UpdateCommandContext updates{update_state, UpdateConfig{}, install_system, app};
     CommandRegistry commands;
-    register_host_commands(commands, {
-                                         .store = **store,
-                                         .apply_hotkeys = [](const Settings&) { return Status(); },
-                                         .overlay = overlay.overlay,
-                                         .process_sources = [] { return Result<std::unique_ptr<ProcessSource>>(make_error("none")); },
-                                         .extra_process_ids = {},
-                                         .updates = updates,
-                                         .app = app,
-                                     });
+    register_host_commands(
+        commands, {
+                      .store = **store,
+                      .apply_hotkeys = [](const Settings&) { return Status(); },
+                      .overlay = overlay.overlay,
+                      .process_sources = [] { return Result<std::unique_ptr<ProcessSource>>(make_error("none")); },
+                      .extra_process_ids = {},
+                      .updates = updates,
+                      .app = app,
+                  });
     std::cout << commands.describe().dump(2) << '\n';
     return 0;
 }

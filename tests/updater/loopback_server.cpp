@@ -94,8 +94,9 @@ void LoopbackServer::answer(int connection) {
         requests_.push_back({path, header_value(head, "accept"), header_value(head, "user-agent")});
         if (auto it = answers_.find(path); it != answers_.end()) reply = it->second;
     }
-    std::string response = "HTTP/1.1 " + std::to_string(reply->status) + " Status\r\nContent-Length: " +
-                           std::to_string(reply->body.size()) + "\r\nConnection: close\r\n";
+    std::string response = "HTTP/1.1 " + std::to_string(reply->status) +
+                           " Status\r\nContent-Length: " + std::to_string(reply->body.size()) +
+                           "\r\nConnection: close\r\n";
     if (!reply->location.empty()) response += "Location: " + reply->location + "\r\n";
     response += "\r\n";
     send_all(connection, response.data(), response.size());

@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 class ReplaceFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_file(target_, bytes_of("\x7f" "ELF old image"));
+        write_file(target_, bytes_of("\x7f"
+                                     "ELF old image"));
         fs::permissions(target_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-        write_file(source_, bytes_of("\x7f" "ELF new image, longer than the old one"));
+        write_file(source_, bytes_of("\x7f"
+                                     "ELF new image, longer than the old one"));
     }
     fakes::TempDir dir_;
     fs::path target_ = dir_.path() / "Tavrel.AppImage";

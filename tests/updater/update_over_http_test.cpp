@@ -2,9 +2,9 @@
 // through the shell's Qt network client.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <sodium.h>
 #include <sys/resource.h>
+#include <QCoreApplication>
 
 #include <cstring>
 #include <iostream>
@@ -140,7 +140,8 @@ TEST_F(UpdateOverHttp, RedirectsMustKeepToTheHttpsRule) {
     offer("0.3.0", installer_, key_->sign_release(installer_, "0.3.0"));
     server_.serve(INSTALLER_PATH, {302, {}, "http://mirror.invalid/Tavrel.AppImage"});
     EXPECT_EQ(cycle(), CycleOutcome::failed);
-    EXPECT_EQ(error_line(), "Tavrel: update check failed: Update URLs must use HTTPS: http://mirror.invalid/Tavrel.AppImage\n");
+    EXPECT_EQ(error_line(),
+              "Tavrel: update check failed: Update URLs must use HTTPS: http://mirror.invalid/Tavrel.AppImage\n");
 
     errors_.str("");
     server_.serve(INSTALLER_PATH, {302, {}, server_.url("/mirror/Tavrel.AppImage")});

@@ -33,9 +33,12 @@ const WindowInfo* find(const std::vector<WindowInfo>& windows, HWND window) {
 TEST(WinTextTest, Utf16ToUtf8ReplacesLoneSurrogates) {
     EXPECT_TRUE(utf16_to_utf8(L"cs2.exe") == "cs2.exe");
     EXPECT_EQ(utf16_to_utf8(L"Had\u00e8s"), "Had\xc3\xa8s");
-    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xD800" L"b")) == "a\xef\xbf\xbd" "b");   // lone high surrogate
-    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xDC00")) == "a\xef\xbf\xbd");            // lone low surrogate
-    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"\xD83C\xDFAE")) == "\xf0\x9f\x8e\xae");      // a pair stays one character
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xD800"
+                                           L"b")) ==
+                "a\xef\xbf\xbd"
+                "b");                                                                 // lone high surrogate
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"a\xDC00")) == "a\xef\xbf\xbd");          // lone low surrogate
+    EXPECT_TRUE(utf16_to_utf8(std::wstring(L"\xD83C\xDFAE")) == "\xf0\x9f\x8e\xae");  // a pair stays one character
     EXPECT_TRUE(utf16_to_utf8(L"").empty());
 }
 

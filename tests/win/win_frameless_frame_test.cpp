@@ -88,9 +88,7 @@ LRESULT CALLBACK frameless_window_proc(HWND window, UINT message, WPARAM wparam,
 
 class FramelessWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        win_test::register_window_class(L"TavrelFramelessTest", frameless_window_proc);
-    }
+    static void SetUpTestSuite() { win_test::register_window_class(L"TavrelFramelessTest", frameless_window_proc); }
 
     void SetUp() override {
         // As Qt creates a frameless window.

@@ -19,9 +19,7 @@ LRESULT CALLBACK plain_window_proc(HWND window, UINT message, WPARAM wparam, LPA
 
 class OverlayStylingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        win_test::register_window_class(L"TavrelStylingTest", plain_window_proc);
-    }
+    static void SetUpTestSuite() { win_test::register_window_class(L"TavrelStylingTest", plain_window_proc); }
 
     void SetUp() override {
         game = make_window(L"Game", WS_OVERLAPPEDWINDOW, 0, 100, 100, 800, 600);

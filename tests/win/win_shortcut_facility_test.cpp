@@ -27,7 +27,8 @@ int pump(WinShortcutFacility& facility) {
 
 TEST(WinShortcutFacilityTest, AHotKeyMessageReportsItsShortcutAsAPress) {
     std::vector<std::pair<Shortcut, bool>> events;
-    WinShortcutFacility facility([&](const Shortcut& shortcut, bool pressed) { events.emplace_back(shortcut, pressed); });
+    WinShortcutFacility facility(
+        [&](const Shortcut& shortcut, bool pressed) { events.emplace_back(shortcut, pressed); });
     ASSERT_TRUE(facility.register_shortcut(ALT_N).ok());
     ASSERT_TRUE(facility.register_shortcut(CTRL_F8).ok());
     PostThreadMessageW(GetCurrentThreadId(), WM_HOTKEY, 2, 0);

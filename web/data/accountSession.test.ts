@@ -4,11 +4,15 @@ import { CloudAccountSession, needsSecondFactor, provisionalProfile, type Accoun
 import type { AccountView, Profile } from './auth';
 
 function token(claims: Record<string, unknown>): string {
-  const part = (value: unknown) => btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
+  const part = (value: unknown) =>
+    btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
   return `${part({ alg: 'HS256' })}.${part(claims)}.signature`;
 }
 
-function session(id: string, options: { aal?: string; verifiedFactor?: boolean; name?: string; email?: string } = {}): Session {
+function session(
+  id: string,
+  options: { aal?: string; verifiedFactor?: boolean; name?: string; email?: string } = {},
+): Session {
   return {
     access_token: token({ sub: id, aal: options.aal ?? 'aal1' }),
     user: {
@@ -67,7 +71,9 @@ describe('CloudAccountSession', () => {
     client.stored = session('u1', { name: 'Nova' });
     const { views } = following(client);
     await settle();
-    expect(views.map((view) => [view.status, view.profile])).toEqual([['signed-in', { displayName: 'Nova', username: null }]]);
+    expect(views.map((view) => [view.status, view.profile])).toEqual([
+      ['signed-in', { displayName: 'Nova', username: null }],
+    ]);
     client.profileRequests[0].answer({ displayName: 'Nova Prime', username: 'nova' });
     await settle();
     expect(views[1].profile).toEqual({ displayName: 'Nova Prime', username: 'nova' });

@@ -34,7 +34,11 @@ export function accountClientOver(client: SupabaseClient): AccountClient {
       if (error) throw error;
     },
     async readProfile(userId) {
-      const { data, error } = await client.from('profiles').select('display_name, username').eq('id', userId).maybeSingle();
+      const { data, error } = await client
+        .from('profiles')
+        .select('display_name, username')
+        .eq('id', userId)
+        .maybeSingle();
       if (error || !data) return null;
       return { displayName: data.display_name ?? '', username: data.username ?? null };
     },

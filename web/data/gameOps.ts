@@ -81,7 +81,12 @@ export async function removeGame(cache: LocalCache, gameId: string): Promise<voi
     const sharedRemain = folders.length > ownFolders.length;
     if (sharedRemain) {
       await cache.games.update(gameId, (game) => {
-        Object.assign(game, { viaShare: 1, dirty: 1, updatedAt: now, changed: withChanged(game.changed, ['viaShare']) });
+        Object.assign(game, {
+          viaShare: 1,
+          dirty: 1,
+          updatedAt: now,
+          changed: withChanged(game.changed, ['viaShare']),
+        });
       });
     } else {
       await cache.games.where('id').equals(gameId).filter(isLive).modify(softDeletion(now));

@@ -36,7 +36,11 @@ describe('importGuestData', () => {
     expect(signals.count).toBe(before + 1);
     expect(await user.games.count()).toBe(2);
     expect(await user.games.get(guestCustom.id)).toMatchObject({ name: 'Homebrew', dirty: 1, synced: 0, viaShare: 0 });
-    expect(await user.folders.get(maps.id)).toMatchObject({ gameId: userValorant.id, ownerId: 'user-1', role: 'admin' });
+    expect(await user.folders.get(maps.id)).toMatchObject({
+      gameId: userValorant.id,
+      ownerId: 'user-1',
+      role: 'admin',
+    });
     expect(await user.folders.get(ideas.id)).toMatchObject({ gameId: guestCustom.id, dirty: 1, synced: 0 });
     expect(await user.folders.get(gone.id)).toBeUndefined();
     expect(await user.notes.get(plan.id)).toMatchObject({ title: 'Plan', folderId: ideas.id, dirty: 1 });

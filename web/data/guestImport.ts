@@ -39,7 +39,15 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
     for (const folder of guestFolders.filter(isLive)) {
       const gameId = gameIds.get(folder.gameId);
       if (!gameId) continue;
-      await userCache.folders.put({ ...folder, gameId, role: 'admin', ownerId: userId, dirty: 1, synced: 0, changed: [] });
+      await userCache.folders.put({
+        ...folder,
+        gameId,
+        role: 'admin',
+        ownerId: userId,
+        dirty: 1,
+        synced: 0,
+        changed: [],
+      });
       copiedFolders.add(folder.id);
     }
     const copiedNotes: string[] = [];

@@ -29,31 +29,55 @@ const PIN: Pin = { gameId: 'g', folderId: 'f', noteId: 'n', tied: false };
 // Every wrapper method, the command it sends and exactly the arguments object.
 const COMMANDS: [string, () => Promise<unknown>, string, Record<string, unknown>][] = [
   ['listProcesses', () => hostBridge.listProcesses(), 'list_processes', {}],
-  ['syncGames', () => hostBridge.syncGames([{ id: 'g', name: 'G', processes: ['g.exe'] }]), 'sync_games',
-    { games: [{ id: 'g', name: 'G', processes: ['g.exe'] }] }],
-  ['syncDetectLists', () => hostBridge.syncDetectLists([{ slug: 's', name: 'S', processes: [] }], []),
-    'sync_detect_lists', { catalog: [{ slug: 's', name: 'S', processes: [] }], twitch: [] }],
+  [
+    'syncGames',
+    () => hostBridge.syncGames([{ id: 'g', name: 'G', processes: ['g.exe'] }]),
+    'sync_games',
+    { games: [{ id: 'g', name: 'G', processes: ['g.exe'] }] },
+  ],
+  [
+    'syncDetectLists',
+    () => hostBridge.syncDetectLists([{ slug: 's', name: 'S', processes: [] }], []),
+    'sync_detect_lists',
+    { catalog: [{ slug: 's', name: 'S', processes: [] }], twitch: [] },
+  ],
   ['getBindings', () => hostBridge.getBindings(), 'get_bindings', {}],
   ['setBinding', () => hostBridge.setBinding('g', 'game.exe'), 'set_binding', { gameId: 'g', process: 'game.exe' }],
   ['setBinding null', () => hostBridge.setBinding('g', null), 'set_binding', { gameId: 'g', process: null }],
   ['getOverlayState', () => hostBridge.getOverlayState('g'), 'get_overlay_state', { gameId: 'g' }],
-  ['saveOverlaySelection', () => hostBridge.saveOverlaySelection('g', 'f', null), 'save_overlay_selection',
-    { gameId: 'g', folderId: 'f', noteId: null }],
-  ['saveOverlayOpacity', () => hostBridge.saveOverlayOpacity('g', 0.5), 'save_overlay_opacity',
-    { gameId: 'g', opacity: 0.5 }],
+  [
+    'saveOverlaySelection',
+    () => hostBridge.saveOverlaySelection('g', 'f', null),
+    'save_overlay_selection',
+    { gameId: 'g', folderId: 'f', noteId: null },
+  ],
+  [
+    'saveOverlayOpacity',
+    () => hostBridge.saveOverlayOpacity('g', 0.5),
+    'save_overlay_opacity',
+    { gameId: 'g', opacity: 0.5 },
+  ],
   ['overlayStatus', () => hostBridge.overlayStatus(), 'overlay_status', {}],
   ['setOverlayVisible', () => hostBridge.setOverlayVisible(true), 'overlay_set_visible', { visible: true }],
   ['setOverlayLocked', () => hostBridge.setOverlayLocked(false), 'overlay_set_locked', { locked: false }],
   ['selectOverlayGame', () => hostBridge.selectOverlayGame(null), 'overlay_select_game', { gameId: null }],
-  ['pinOverlay', () => hostBridge.pinOverlay({ ...PIN, extra: 1 } as Pin), 'overlay_pin',
-    { gameId: 'g', folderId: 'f', noteId: 'n', tied: false }],
+  [
+    'pinOverlay',
+    () => hostBridge.pinOverlay({ ...PIN, extra: 1 } as Pin),
+    'overlay_pin',
+    { gameId: 'g', folderId: 'f', noteId: 'n', tied: false },
+  ],
   ['closeOverlay', () => hostBridge.closeOverlay(), 'overlay_close', {}],
   ['updatePending', () => hostBridge.updatePending(), 'update_pending', {}],
   ['installUpdate', () => hostBridge.installUpdate(), 'update_install', {}],
   ['openMain', () => hostBridge.openMain(), 'open_main', {}],
   ['getSettings', () => hostBridge.getSettings(), 'get_settings', {}],
-  ['setSettings', () => hostBridge.setSettings({ toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true }),
-    'set_settings', { settings: { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true } }],
+  [
+    'setSettings',
+    () => hostBridge.setSettings({ toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true }),
+    'set_settings',
+    { settings: { toggleHotkey: 'Alt+N', lockHotkey: 'Alt+L', autoShow: true } },
+  ],
 ];
 
 // The wrapper methods that act on the page's own window rather than call a command.
@@ -129,7 +153,13 @@ describe('inside the host', () => {
     const seen: OverlayStatus[] = [];
     const unlisten = await listenHost('overlay-status', (status) => seen.push(status));
     const status: OverlayStatus = {
-      visible: true, locked: false, gameId: 'g', detected: null, running: [], pin: PIN, exclusiveFullscreen: false,
+      visible: true,
+      locked: false,
+      gameId: 'g',
+      detected: null,
+      running: [],
+      pin: PIN,
+      exclusiveFullscreen: false,
     };
     host.emit('overlay-status', status);
     host.emit('update-ready', '0.2.2');

@@ -36,7 +36,11 @@ export interface HostStandIn {
   remove(): void;
 }
 
-export function createHostStandIn({ label = 'main', answers = {}, unanswered = 'null' }: StandInOptions = {}): HostStandIn {
+export function createHostStandIn({
+  label = 'main',
+  answers = {},
+  unanswered = 'null',
+}: StandInOptions = {}): HostStandIn {
   const calls: StandInCall[] = [];
   const windowOps: string[] = [];
   const listeners = new Map<string, Set<(payload: unknown) => void>>();

@@ -102,7 +102,9 @@ export class NoteDoc {
     this.local?.postMessage(update);
     this.o.onLocalEdit?.(update);
     if (this.o.live?.canEdit) {
-      this.queueUpload(update).catch((error: unknown) => console.error('Tavrel: could not queue a note update:', error));
+      this.queueUpload(update).catch((error: unknown) =>
+        console.error('Tavrel: could not queue a note update:', error),
+      );
     }
   };
 

@@ -16,9 +16,11 @@ export function noteCounters(doc: Y.Doc): Y.Map<Y.Map<number>> {
 /** A counter's value: the sum of every client's contribution. */
 export function counterValue(doc: Y.Doc, counterId: string): number {
   let sum = 0;
-  noteCounters(doc).get(counterId)?.forEach((amount) => {
-    if (typeof amount === 'number' && Number.isFinite(amount)) sum += amount;
-  });
+  noteCounters(doc)
+    .get(counterId)
+    ?.forEach((amount) => {
+      if (typeof amount === 'number' && Number.isFinite(amount)) sum += amount;
+    });
   return sum;
 }
 

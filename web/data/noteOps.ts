@@ -9,7 +9,14 @@ export const NOTE_TITLE_MAX = 200;
 export const DEFAULT_NOTE_TITLE = 'Untitled';
 
 /** A note's record as it is first stored: local, unsynced, version 1. */
-function newNoteRecord(id: string, folderId: string, title: string, body: string, sortOrder: number, now: number): NoteRecord {
+function newNoteRecord(
+  id: string,
+  folderId: string,
+  title: string,
+  body: string,
+  sortOrder: number,
+  now: number,
+): NoteRecord {
   return {
     id,
     folderId,
@@ -54,12 +61,18 @@ export interface NoteDraft {
 }
 
 /** Adds the notes after the folder's last note, in order, with their uploads, in one transaction. */
-export async function addNotes(cache: LocalCache, folderId: string, drafts: readonly NoteDraft[]): Promise<NoteRecord[]> {
+export async function addNotes(
+  cache: LocalCache,
+  folderId: string,
+  drafts: readonly NoteDraft[],
+): Promise<NoteRecord[]> {
   const now = Date.now();
   const added = await cache.transaction('rw', cache.notes, cache.pendingY, async () => {
     const siblings = await cache.notes.where('folderId').equals(folderId).toArray();
     const first = nextPosition(siblings);
-    const records = drafts.map((draft, i) => newNoteRecord(draft.id, folderId, draft.title, draft.body, first + i, now));
+    const records = drafts.map((draft, i) =>
+      newNoteRecord(draft.id, folderId, draft.title, draft.body, first + i, now),
+    );
     await cache.notes.bulkAdd(records);
     const uploads = drafts.flatMap((draft) => (draft.upload ? [{ noteId: draft.id, update: draft.upload }] : []));
     if (uploads.length > 0) await cache.pendingY.bulkAdd(uploads);
@@ -101,4 +114,3 @@ export async function deleteNote(cache: LocalCache, noteId: string): Promise<voi
   await cache.notes.update(noteId, softDeletion(Date.now()));
   notifyLocalChange();
 }
-

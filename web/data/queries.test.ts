@@ -16,7 +16,6 @@ function collect<T>(observable: Observable<T>): T[] {
   return values;
 }
 
-
 async function latest<T>(values: T[], expected: unknown): Promise<void> {
   await eventually(() => expect(values.at(-1)).toEqual(expected));
 }

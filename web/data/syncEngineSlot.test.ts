@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import {
-  currentSyncEngine, INITIAL_SNAPSHOT, setSyncEngine, subscribeSyncEngine, type SyncEngineHandle,
+  currentSyncEngine,
+  INITIAL_SNAPSHOT,
+  setSyncEngine,
+  subscribeSyncEngine,
+  type SyncEngineHandle,
 } from './syncEngineSlot';
 
 function engine(log: string[], name: string): SyncEngineHandle {

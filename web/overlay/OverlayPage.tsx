@@ -31,7 +31,9 @@ function DesktopOnlyCard() {
     <main className="ovl-outside">
       <section className="card ovl-outside-card">
         <h1>The overlay lives in the desktop app</h1>
-        <p className="muted">It pins your notes over the game as a normal window, with hotkeys to show, hide and lock it.</p>
+        <p className="muted">
+          It pins your notes over the game as a normal window, with hotkeys to show, hide and lock it.
+        </p>
         <a className="btn btn-primary" href="/download/">
           Get the desktop app
         </a>

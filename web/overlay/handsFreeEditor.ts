@@ -83,5 +83,10 @@ export function stepCounter(surface: EditorSurface, visible: Span, amount: 1 | -
   if (!counter) return { kind: 'nothing', missing: 'counter' };
   addToCounter(surface.doc, counter.id, amount);
   flash(surface.editor, counter.pos);
-  return { kind: 'counter', label: counter.label, value: counterValue(surface.doc, counter.id), target: counter.target };
+  return {
+    kind: 'counter',
+    label: counter.label,
+    value: counterValue(surface.doc, counter.id),
+    target: counter.target,
+  };
 }

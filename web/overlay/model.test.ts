@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { currentSelection, fallbackGameId, opacityFill, panelBackground, panelContent, panelFill, type ContentInputs } from './model';
+import {
+  currentSelection,
+  fallbackGameId,
+  opacityFill,
+  panelBackground,
+  panelContent,
+  panelFill,
+  type ContentInputs,
+} from './model';
 
 const games = [{ id: 'a' }, { id: 'b' }];
 const pin = { gameId: 'b', folderId: 'f', noteId: 'n', tied: true };
@@ -39,13 +47,25 @@ describe('panelContent', () => {
   it.each([
     ['loading', { authLoading: true }, { kind: 'empty' }],
     ['second factor', { needsMfa: true }, { kind: 'message', text: 'Finish signing in (2FA) in the main window.' }],
-    ['second factor, no cache yet', { needsMfa: true, hasCache: false }, { kind: 'message', text: 'Finish signing in (2FA) in the main window.' }],
+    [
+      'second factor, no cache yet',
+      { needsMfa: true, hasCache: false },
+      { kind: 'message', text: 'Finish signing in (2FA) in the main window.' },
+    ],
     ['no cache', { hasCache: false }, { kind: 'empty' }],
-    ['no games', { games: [] }, { kind: 'message', text: 'Add a game in the main window to start.', action: 'open-main' }],
+    [
+      'no games',
+      { games: [] },
+      { kind: 'message', text: 'Add a game in the main window to start.', action: 'open-main' },
+    ],
     ['error', { error: 'boom' }, { kind: 'message', text: 'boom' }],
     ['no folders', { folders: [] }, { kind: 'message', text: 'No notes for Valorant yet.', action: 'new-note' }],
     ['folders without notes', {}, { kind: 'empty' }],
-    ['deleted note', { selection: pin, note: null }, { kind: 'message', text: 'The pinned note was deleted.', action: 'close-overlay' }],
+    [
+      'deleted note',
+      { selection: pin, note: null },
+      { kind: 'message', text: 'The pinned note was deleted.', action: 'close-overlay' },
+    ],
     ['note', { selection: pin, note: { id: 'n' } }, { kind: 'note' }],
     ['note loading', { selection: pin }, { kind: 'empty' }],
   ])('%s', (_name, patch, expected) => {

@@ -6,7 +6,8 @@ mount(
     <h1>How Tavrel works</h1>
     <ol className="site-steps">
       <li>
-        <strong>Add a game.</strong> <span className="muted">Pick it from the list, or type any name for a custom game.</span>
+        <strong>Add a game.</strong>{' '}
+        <span className="muted">Pick it from the list, or type any name for a custom game.</span>
       </li>
       <li>
         <strong>Make folders.</strong>{' '}

@@ -33,7 +33,10 @@ export function safeRedirect(value: string | null, allowedOrigins: string[] = []
 }
 
 function redirectFor(ctx: ServiceContext, value: string | null): string | null {
-  const origins = (ctx.env.TAVREL_LOCAL_REDIRECT_ORIGINS ?? '').split(',').map((origin) => origin.trim()).filter(Boolean);
+  const origins = (ctx.env.TAVREL_LOCAL_REDIRECT_ORIGINS ?? '')
+    .split(',')
+    .map((origin) => origin.trim())
+    .filter(Boolean);
   return safeRedirect(value, origins);
 }
 
@@ -43,27 +46,48 @@ interface SignUpChoice {
   userMeta: Record<string, unknown>;
 }
 
-async function mailLink(ctx: ServiceContext, userId: string, email: string, kind: 'signup' | 'recovery', body: Body,
-  redirectTo: string | null, choice: SignUpChoice | null = null) {
+async function mailLink(
+  ctx: ServiceContext,
+  userId: string,
+  email: string,
+  kind: 'signup' | 'recovery',
+  body: Body,
+  redirectTo: string | null,
+  choice: SignUpChoice | null = null,
+) {
   const token = randomToken();
   const challenge = text(body, 'code_challenge') || null;
   await ctx.pool.query(
     `insert into auth.one_time_tokens (token_hash, user_id, kind, code_challenge, redirect_to, password_hash, user_meta)
      values ($1, $2, $3, $4, $5, $6, $7)`,
-    [sha256(token), userId, kind, challenge, redirectTo, choice?.passwordHash ?? null, choice ? JSON.stringify(choice.userMeta) : null]);
+    [
+      sha256(token),
+      userId,
+      kind,
+      challenge,
+      redirectTo,
+      choice?.passwordHash ?? null,
+      choice ? JSON.stringify(choice.userMeta) : null,
+    ],
+  );
   const link = new URL(`${ctx.endpoint}/auth/v1/verify`);
   link.searchParams.set('token', token);
   link.searchParams.set('type', kind);
   if (redirectTo) link.searchParams.set('redirect_to', redirectTo);
   ctx.outbox.send({
-    to: email, kind, link: link.toString(),
+    to: email,
+    kind,
+    link: link.toString(),
     subject: kind === 'signup' ? 'Confirm your signup' : 'Reset your password',
   });
 }
 
 /** A password hash made in the database, as the account's own would be. */
 async function hashPassword(ctx: ServiceContext, password: string): Promise<string> {
-  const { rows } = await ctx.pool.query<{ hash: string }>("select extensions.crypt($1, extensions.gen_salt('bf', 10)) as hash", [password]);
+  const { rows } = await ctx.pool.query<{ hash: string }>(
+    "select extensions.crypt($1, extensions.gen_salt('bf', 10)) as hash",
+    [password],
+  );
   return rows[0].hash;
 }
 
@@ -74,15 +98,26 @@ export async function signUp(ctx: ServiceContext, body: Body, redirectTo: string
   if (password.length < MIN_PASSWORD) {
     throw authError(422, 'weak_password', `Password should be at least ${MIN_PASSWORD} characters.`);
   }
-  const data = body.data && typeof body.data === 'object' && !Array.isArray(body.data) ? body.data as Record<string, unknown> : {};
+  const data =
+    body.data && typeof body.data === 'object' && !Array.isArray(body.data)
+      ? (body.data as Record<string, unknown>)
+      : {};
   const choice: SignUpChoice = { passwordHash: await hashPassword(ctx, password), userMeta: data };
   const id = randomUUID();
   const inserted = await ctx.pool.query(
     `insert into auth.users (id, email, encrypted_password, raw_user_meta_data)
      values ($1, $2, $3, $4) on conflict (email) do nothing returning id`,
-    [id, email, choice.passwordHash, JSON.stringify(data)]);
+    [id, email, choice.passwordHash, JSON.stringify(data)],
+  );
   // Same answer as for a new address, so sign-up does not reveal accounts.
-  const decoy = { id: randomUUID(), aud: 'authenticated', role: 'authenticated', email, identities: [], user_metadata: data };
+  const decoy = {
+    id: randomUUID(),
+    aud: 'authenticated',
+    role: 'authenticated',
+    email,
+    identities: [],
+    user_metadata: data,
+  };
   if (!inserted.rows.length) {
     // An address nobody has confirmed yet gets a fresh link for this sign-up;
     // the earlier sign-up's password and data stay with its own link only.
@@ -102,7 +137,9 @@ export async function resend(ctx: ServiceContext, body: Body, redirectTo: string
     // The new link sets what the latest sign-up chose.
     const { rows } = await ctx.pool.query<{ password_hash: string; user_meta: Record<string, unknown> }>(
       `select password_hash, user_meta from auth.one_time_tokens
-       where user_id = $1 and kind = 'signup' and password_hash is not null order by created_at desc limit 1`, [user.id]);
+       where user_id = $1 and kind = 'signup' and password_hash is not null order by created_at desc limit 1`,
+      [user.id],
+    );
     const latest = rows[0] ? { passwordHash: rows[0].password_hash, userMeta: rows[0].user_meta } : null;
     await mailLink(ctx, user.id, user.email, 'signup', body, redirectFor(ctx, redirectTo), latest);
   }
@@ -126,7 +163,9 @@ interface SpentToken {
 
 async function spendToken(ctx: ServiceContext, token: string, kinds: string[]): Promise<SpentToken | null> {
   const { rows } = await ctx.pool.query<SpentToken & { created_at: Date }>(
-    'delete from auth.one_time_tokens where token_hash = $1 and kind = any($2) returning *', [sha256(token), kinds]);
+    'delete from auth.one_time_tokens where token_hash = $1 and kind = any($2) returning *',
+    [sha256(token), kinds],
+  );
   const row = rows[0];
   if (!row) return null;
   const ageMinutes = (Date.now() - row.created_at.getTime()) / 60_000;
@@ -155,13 +194,19 @@ async function confirmAddress(ctx: ServiceContext, spent: SpentToken): Promise<v
       `update auth.users set email_confirmed_at = now(), updated_at = now(),
          encrypted_password = coalesce($2, encrypted_password), raw_user_meta_data = coalesce($3, raw_user_meta_data)
        where id = $1 and email_confirmed_at is null returning id`,
-      [spent.user_id, spent.kind === 'signup' ? spent.password_hash : null, spent.kind === 'signup' ? spent.user_meta : null]);
+      [
+        spent.user_id,
+        spent.kind === 'signup' ? spent.password_hash : null,
+        spent.kind === 'signup' ? spent.user_meta : null,
+      ],
+    );
     if (rows.length) {
       await client.query("delete from auth.one_time_tokens where user_id = $1 and kind = 'signup'", [spent.user_id]);
       if (spent.kind === 'signup' && spent.user_meta) {
         await client.query(
           "update public.profiles set display_name = left(nullif(trim($2::jsonb ->> 'display_name'), ''), 64) where id = $1",
-          [spent.user_id, JSON.stringify(spent.user_meta)]);
+          [spent.user_id, JSON.stringify(spent.user_meta)],
+        );
       }
     }
     await client.query('commit');
@@ -178,7 +223,11 @@ export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ locat
   const spent = await spendToken(ctx, url.searchParams.get('token') ?? '', ['signup', 'recovery']);
   const fallback = redirectFor(ctx, url.searchParams.get('redirect_to'));
   if (!spent) {
-    const error = { error: 'access_denied', error_code: 'otp_expired', error_description: 'Email link is invalid or has expired' };
+    const error = {
+      error: 'access_denied',
+      error_code: 'otp_expired',
+      error_description: 'Email link is invalid or has expired',
+    };
     return { location: fallback && withParams(fallback, error, true), message: error.error_description };
   }
   await confirmAddress(ctx, spent);
@@ -186,16 +235,26 @@ export async function verifyLink(ctx: ServiceContext, url: URL): Promise<{ locat
   if (!target) return { location: null, message: 'Your email address is confirmed. You can sign in now.' };
   if (spent.code_challenge) {
     const code = randomUUID();
-    await ctx.pool.query('insert into auth.one_time_tokens (token_hash, user_id, kind, code_challenge) values ($1, $2, $3, $4)',
-      [sha256(code), spent.user_id, 'pkce', spent.code_challenge]);
+    await ctx.pool.query(
+      'insert into auth.one_time_tokens (token_hash, user_id, kind, code_challenge) values ($1, $2, $3, $4)',
+      [sha256(code), spent.user_id, 'pkce', spent.code_challenge],
+    );
     return { location: withParams(target, { code }, false), message: '' };
   }
   const session = await startSession(ctx, spent.user_id, spent.kind === 'signup' ? 'otp' : 'recovery');
   return {
-    location: withParams(target, {
-      access_token: String(session.access_token), expires_at: String(session.expires_at), expires_in: String(session.expires_in),
-      refresh_token: String(session.refresh_token), token_type: 'bearer', type: spent.kind,
-    }, true),
+    location: withParams(
+      target,
+      {
+        access_token: String(session.access_token),
+        expires_at: String(session.expires_at),
+        expires_in: String(session.expires_in),
+        refresh_token: String(session.refresh_token),
+        token_type: 'bearer',
+        type: spent.kind,
+      },
+      true,
+    ),
     message: '',
   };
 }
@@ -213,7 +272,8 @@ async function checkPassword(ctx: ServiceContext, email: string, password: strin
   const { rows } = await ctx.pool.query<{ ok: boolean }>(
     `select coalesce(u.encrypted_password, $3) = extensions.crypt($2, coalesce(u.encrypted_password, $3)) and u.id is not null as ok
      from (select 1) one left join auth.users u on u.email = lower($1)`,
-    [email, password, await dummyHash]);
+    [email, password, await dummyHash],
+  );
   return rows[0].ok;
 }
 
@@ -240,27 +300,36 @@ export async function pkceGrant(ctx: ServiceContext, body: Body) {
 
 export async function updateUser(ctx: ServiceContext, claims: Claims, body: Body) {
   const userId = String(claims.sub);
-  const factors = await ctx.pool.query("select 1 from auth.mfa_factors where user_id = $1 and status = 'verified'", [userId]);
+  const factors = await ctx.pool.query("select 1 from auth.mfa_factors where user_id = $1 and status = 'verified'", [
+    userId,
+  ]);
   if (factors.rows.length && claims.aal !== 'aal2') {
     throw authError(401, 'insufficient_aal', 'AAL2 session is required to update this user');
   }
-  if (typeof body.email === 'string') throw authError(422, 'email_change_unsupported', 'Changing the email address is not supported here');
+  if (typeof body.email === 'string')
+    throw authError(422, 'email_change_unsupported', 'Changing the email address is not supported here');
   if (typeof body.password === 'string') {
-    if (body.password.length < MIN_PASSWORD) throw authError(422, 'weak_password', `Password should be at least ${MIN_PASSWORD} characters.`);
-    await ctx.pool.query('update auth.users set encrypted_password = $2, updated_at = now() where id = $1',
-      [userId, await hashPassword(ctx, body.password)]);
+    if (body.password.length < MIN_PASSWORD)
+      throw authError(422, 'weak_password', `Password should be at least ${MIN_PASSWORD} characters.`);
+    await ctx.pool.query('update auth.users set encrypted_password = $2, updated_at = now() where id = $1', [
+      userId,
+      await hashPassword(ctx, body.password),
+    ]);
     // A new password ends every other session, as a recovery's new password does.
     await endOtherSessions(ctx, userId, claims.session_id);
   }
   if (body.data && typeof body.data === 'object' && !Array.isArray(body.data)) {
-    await ctx.pool.query('update auth.users set raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() where id = $1',
-      [userId, JSON.stringify(body.data)]);
+    await ctx.pool.query(
+      'update auth.users set raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() where id = $1',
+      [userId, JSON.stringify(body.data)],
+    );
   }
   return userJson(ctx.pool, (await findUser(ctx.pool, 'id', userId))!);
 }
 
 export async function signOut(ctx: ServiceContext, claims: Claims, scope: string) {
   if (scope === 'global') await ctx.pool.query('delete from auth.sessions where user_id = $1', [claims.sub]);
-  else if (scope === 'others') await ctx.pool.query('delete from auth.sessions where user_id = $1 and id <> $2', [claims.sub, claims.session_id]);
+  else if (scope === 'others')
+    await ctx.pool.query('delete from auth.sessions where user_id = $1 and id <> $2', [claims.sub, claims.session_id]);
   else await ctx.pool.query('delete from auth.sessions where id = $1', [claims.session_id]);
 }

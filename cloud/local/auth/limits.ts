@@ -7,7 +7,11 @@ import { authError } from './sessions';
 export class AttemptLimiter {
   private readonly attempts = new Map<string, number[]>();
 
-  constructor(private readonly max: number, private readonly windowMs: number, private readonly now: () => number = Date.now) {}
+  constructor(
+    private readonly max: number,
+    private readonly windowMs: number,
+    private readonly now: () => number = Date.now,
+  ) {}
 
   /** Counts one attempt for `key`, or throws the service's rate-limit answer once the window is full. */
   take(key: string): void {

@@ -3,9 +3,7 @@ import type { ServiceContext } from '../context';
 import type { Claims } from '../db';
 import { bearerToken, HttpError, readJson, sendEmpty, sendJson } from '../http';
 import { claimsFor } from '../keys';
-import {
-  passwordGrant, pkceGrant, recover, resend, signOut, signUp, updateUser, verifyLink,
-} from './accounts';
+import { passwordGrant, pkceGrant, recover, resend, signOut, signUp, updateUser, verifyLink } from './accounts';
 import { challengeFactor, enrollFactor, unenrollFactor, verifyFactor } from './mfa';
 import { authError, findUser, refreshSession, sessionExists, userJson } from './sessions';
 
@@ -13,14 +11,17 @@ type Body = Record<string, unknown>;
 
 async function body(req: IncomingMessage): Promise<Body> {
   const value = await readJson(req);
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) throw authError(400, 'bad_json', 'Invalid JSON body');
+  if (value === null || typeof value !== 'object' || Array.isArray(value))
+    throw authError(400, 'bad_json', 'Invalid JSON body');
   return value as Body;
 }
 
 async function signedIn(ctx: ServiceContext, req: IncomingMessage): Promise<Claims> {
   const claims = await claimsFor(ctx.keys, bearerToken(req));
-  if (!claims || claims.role !== 'authenticated') throw authError(401, 'no_authorization', 'This endpoint requires a valid Bearer token');
-  if (!(await sessionExists(ctx.pool, claims.session_id))) throw authError(403, 'session_not_found', 'Session from session_id claim in JWT does not exist');
+  if (!claims || claims.role !== 'authenticated')
+    throw authError(401, 'no_authorization', 'This endpoint requires a valid Bearer token');
+  if (!(await sessionExists(ctx.pool, claims.session_id)))
+    throw authError(403, 'session_not_found', 'Session from session_id claim in JWT does not exist');
   return claims;
 }
 
@@ -45,16 +46,28 @@ async function factorRoute(ctx: ServiceContext, req: IncomingMessage, path: stri
   return null;
 }
 
-async function route(ctx: ServiceContext, req: IncomingMessage, res: ServerResponse, url: URL, path: string): Promise<unknown> {
+async function route(
+  ctx: ServiceContext,
+  req: IncomingMessage,
+  res: ServerResponse,
+  url: URL,
+  path: string,
+): Promise<unknown> {
   const redirectTo = url.searchParams.get('redirect_to');
   const key = `${req.method} ${path}`;
   switch (key) {
-    case 'POST signup': return signUp(ctx, await body(req), redirectTo);
-    case 'POST token': return tokenGrant(ctx, req, url);
-    case 'POST resend': return resend(ctx, await body(req), redirectTo);
-    case 'POST recover': return recover(ctx, await body(req), redirectTo);
-    case 'GET settings': return { external: { email: true }, disable_signup: false, mailer_autoconfirm: false };
-    case 'GET health': return { name: 'GoTrue', description: 'Tavrel local auth' };
+    case 'POST signup':
+      return signUp(ctx, await body(req), redirectTo);
+    case 'POST token':
+      return tokenGrant(ctx, req, url);
+    case 'POST resend':
+      return resend(ctx, await body(req), redirectTo);
+    case 'POST recover':
+      return recover(ctx, await body(req), redirectTo);
+    case 'GET settings':
+      return { external: { email: true }, disable_signup: false, mailer_autoconfirm: false };
+    case 'GET health':
+      return { name: 'GoTrue', description: 'Tavrel local auth' };
     case 'GET verify': {
       const { location, message } = await verifyLink(ctx, url);
       if (location) sendEmpty(res, 303, { Location: location });
@@ -67,7 +80,8 @@ async function route(ctx: ServiceContext, req: IncomingMessage, res: ServerRespo
       if (!user) throw authError(403, 'user_not_found', 'User from sub claim in JWT does not exist');
       return userJson(ctx.pool, user);
     }
-    case 'PUT user': return updateUser(ctx, await signedIn(ctx, req), await body(req));
+    case 'PUT user':
+      return updateUser(ctx, await signedIn(ctx, req), await body(req));
     case 'POST logout': {
       await signOut(ctx, await signedIn(ctx, req), url.searchParams.get('scope') ?? 'global');
       sendEmpty(res, 204);
@@ -82,7 +96,12 @@ async function route(ctx: ServiceContext, req: IncomingMessage, res: ServerRespo
 }
 
 /** The accounts API under /auth/v1. */
-export async function handleAuth(ctx: ServiceContext, req: IncomingMessage, res: ServerResponse, url: URL): Promise<void> {
+export async function handleAuth(
+  ctx: ServiceContext,
+  req: IncomingMessage,
+  res: ServerResponse,
+  url: URL,
+): Promise<void> {
   const headers = { 'X-Supabase-Api-Version': '2024-01-01' };
   try {
     const answer = await route(ctx, req, res, url, url.pathname.slice('/auth/v1/'.length));

@@ -44,7 +44,9 @@ export async function findUser(pool: pg.Pool, where: 'id' | 'email', value: stri
 
 export async function userJson(pool: pg.Pool, user: UserRow): Promise<Record<string, unknown>> {
   const factors = await pool.query<FactorRow>(
-    'select id, friendly_name, factor_type, status, created_at, updated_at from auth.mfa_factors where user_id = $1 order by created_at', [user.id]);
+    'select id, friendly_name, factor_type, status, created_at, updated_at from auth.mfa_factors where user_id = $1 order by created_at',
+    [user.id],
+  );
   return {
     id: user.id,
     aud: 'authenticated',
@@ -75,11 +77,23 @@ async function issueTokens(ctx: ServiceContext, session: SessionRow): Promise<Re
   const user = await findUser(ctx.pool, 'id', session.user_id);
   if (!user) throw authError(403, 'user_not_found', 'User not found');
   const refreshToken = randomToken(24);
-  await ctx.pool.query('insert into auth.refresh_tokens (token_hash, session_id) values ($1, $2)', [sha256(refreshToken), session.id]);
+  await ctx.pool.query('insert into auth.refresh_tokens (token_hash, session_id) values ($1, $2)', [
+    sha256(refreshToken),
+    session.id,
+  ]);
   const claims = {
-    iss: `${ctx.endpoint}/auth/v1`, aud: 'authenticated', sub: user.id, email: user.email, phone: '',
-    app_metadata: user.raw_app_meta_data, user_metadata: user.raw_user_meta_data, role: 'authenticated',
-    aal: session.aal, amr: session.amr, session_id: session.id, is_anonymous: false,
+    iss: `${ctx.endpoint}/auth/v1`,
+    aud: 'authenticated',
+    sub: user.id,
+    email: user.email,
+    phone: '',
+    app_metadata: user.raw_app_meta_data,
+    user_metadata: user.raw_user_meta_data,
+    role: 'authenticated',
+    aal: session.aal,
+    amr: session.amr,
+    session_id: session.id,
+    is_anonymous: false,
   };
   const lifetime = ctx.auth.accessTokenSeconds;
   const accessToken = await signAccessToken(ctx.keys, claims, lifetime);
@@ -93,10 +107,23 @@ async function issueTokens(ctx: ServiceContext, session: SessionRow): Promise<Re
   };
 }
 
-export async function startSession(ctx: ServiceContext, userId: string, method: string): Promise<Record<string, unknown>> {
-  const session: SessionRow = { id: randomUUID(), user_id: userId, aal: 'aal1', amr: [{ method, timestamp: Math.floor(Date.now() / 1000) }] };
-  await ctx.pool.query('insert into auth.sessions (id, user_id, aal, amr) values ($1, $2, $3, $4)',
-    [session.id, userId, session.aal, JSON.stringify(session.amr)]);
+export async function startSession(
+  ctx: ServiceContext,
+  userId: string,
+  method: string,
+): Promise<Record<string, unknown>> {
+  const session: SessionRow = {
+    id: randomUUID(),
+    user_id: userId,
+    aal: 'aal1',
+    amr: [{ method, timestamp: Math.floor(Date.now() / 1000) }],
+  };
+  await ctx.pool.query('insert into auth.sessions (id, user_id, aal, amr) values ($1, $2, $3, $4)', [
+    session.id,
+    userId,
+    session.aal,
+    JSON.stringify(session.amr),
+  ]);
   await ctx.pool.query('update auth.users set last_sign_in_at = now() where id = $1', [userId]);
   return issueTokens(ctx, session);
 }
@@ -106,7 +133,9 @@ export async function elevateSession(ctx: ServiceContext, sessionId: string): Pr
   const { rows } = await ctx.pool.query<SessionRow>(
     `update auth.sessions set aal = 'aal2',
        amr = jsonb_build_array(jsonb_build_object('method', 'totp', 'timestamp', extract(epoch from now())::bigint)) || amr
-     where id = $1 returning *`, [sessionId]);
+     where id = $1 returning *`,
+    [sessionId],
+  );
   if (!rows[0]) throw authError(403, 'session_not_found', 'Session not found');
   return issueTokens(ctx, rows[0]);
 }
@@ -128,7 +157,8 @@ export async function refreshSession(ctx: ServiceContext, refreshToken: string):
      select s.*, token.revoked_at as spent_at,
             token.revoked_at > now() - make_interval(secs => $2) as reusable
      from token join auth.sessions s on s.id = token.session_id`,
-    [hash, ctx.auth.refreshReuseSeconds]);
+    [hash, ctx.auth.refreshReuseSeconds],
+  );
   const found = rows[0];
   if (!found) throw authError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
   if (found.spent_at === null || found.reusable) return issueTokens(ctx, found);
@@ -137,10 +167,16 @@ export async function refreshSession(ctx: ServiceContext, refreshToken: string):
 }
 
 /** Ends every session of the user but `keepSessionId` (after a password change, a second factor turned on). */
-export async function endOtherSessions(ctx: ServiceContext, userId: string, keepSessionId: unknown, onlyAal1 = false): Promise<void> {
+export async function endOtherSessions(
+  ctx: ServiceContext,
+  userId: string,
+  keepSessionId: unknown,
+  onlyAal1 = false,
+): Promise<void> {
   await ctx.pool.query(
     `delete from auth.sessions where user_id = $1 and id is distinct from $2::uuid and (not $3 or aal = 'aal1')`,
-    [userId, typeof keepSessionId === 'string' ? keepSessionId : null, onlyAal1]);
+    [userId, typeof keepSessionId === 'string' ? keepSessionId : null, onlyAal1],
+  );
 }
 
 export async function sessionExists(pool: pg.Pool, sessionId: unknown): Promise<boolean> {

@@ -7,8 +7,10 @@ export interface TopicRights {
 }
 
 async function asCallerIn(client: pg.PoolClient, claims: Claims, topic: string): Promise<void> {
-  await client.query("select set_config('request.jwt.claims', $1, true), set_config('realtime.topic', $2, true)",
-    [JSON.stringify(claims), topic]);
+  await client.query("select set_config('request.jwt.claims', $1, true), set_config('realtime.topic', $2, true)", [
+    JSON.stringify(claims),
+    topic,
+  ]);
   await client.query(`set local role ${claims.role === 'authenticated' ? 'authenticated' : 'anon'}`);
 }
 
@@ -23,12 +25,19 @@ export async function topicRights(pool: pg.Pool, claims: Claims, topic: string):
   try {
     await client.query('begin');
     const probe = await client.query<{ id: number }>(
-      "insert into realtime.messages (topic, extension, private) values ($1, 'broadcast', true) returning id", [topic]);
+      "insert into realtime.messages (topic, extension, private) values ($1, 'broadcast', true) returning id",
+      [topic],
+    );
     await asCallerIn(client, claims, topic);
-    const read = (await client.query('select 1 from realtime.messages where id = $1', [probe.rows[0].id])).rows.length > 0;
+    const read =
+      (await client.query('select 1 from realtime.messages where id = $1', [probe.rows[0].id])).rows.length > 0;
     await client.query('savepoint probe_write');
-    const write = await client.query("insert into realtime.messages (topic, extension, private) values ($1, 'broadcast', true)", [topic])
-      .then(() => true, () => false);
+    const write = await client
+      .query("insert into realtime.messages (topic, extension, private) values ($1, 'broadcast', true)", [topic])
+      .then(
+        () => true,
+        () => false,
+      );
     return { read, write };
   } finally {
     await client.query('rollback').catch(() => undefined);

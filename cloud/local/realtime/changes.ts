@@ -34,7 +34,12 @@ function compare(left: unknown, op: string, right: string): boolean {
   const value = typeof left === 'object' ? JSON.stringify(left) : String(left);
   if (op === 'eq') return value === right;
   if (op === 'neq') return value !== right;
-  if (op === 'in') return right.replace(/^\(|\)$/g, '').split(',').map((v) => v.trim().replace(/^"|"$/g, '')).includes(value);
+  if (op === 'in')
+    return right
+      .replace(/^\(|\)$/g, '')
+      .split(',')
+      .map((v) => v.trim().replace(/^"|"$/g, ''))
+      .includes(value);
   const numeric = typeof left === 'number' ? [left, Number(right)] : [value, right];
   const [a, b] = numeric as [number | string, number | string];
   return op === 'lt' ? a < b : op === 'lte' ? a <= b : op === 'gt' ? a > b : a >= b;
@@ -55,16 +60,30 @@ export class ChangeFeed {
   private queue: Promise<void> = Promise.resolve();
   private readonly columnTypes = new Map<string, { name: string; type: string }[]>();
 
-  private constructor(private readonly ctx: ServiceContext, private readonly listener: pg.Client,
-    private readonly deliver: (change: ChangeEvent) => Promise<void>) {}
+  private constructor(
+    private readonly ctx: ServiceContext,
+    private readonly listener: pg.Client,
+    private readonly deliver: (change: ChangeEvent) => Promise<void>,
+  ) {}
 
-  static async start(ctx: ServiceContext, cluster: Cluster, deliver: (change: ChangeEvent) => Promise<void>): Promise<ChangeFeed> {
-    const listener = new pg.Client({ host: cluster.socketDir, port: cluster.port, user: 'postgres', database: 'postgres' });
+  static async start(
+    ctx: ServiceContext,
+    cluster: Cluster,
+    deliver: (change: ChangeEvent) => Promise<void>,
+  ): Promise<ChangeFeed> {
+    const listener = new pg.Client({
+      host: cluster.socketDir,
+      port: cluster.port,
+      user: 'postgres',
+      database: 'postgres',
+    });
     await listener.connect();
     const feed = new ChangeFeed(ctx, listener, deliver);
     listener.on('notification', (note) => {
       const id = Number(note.payload);
-      feed.queue = feed.queue.then(() => feed.process(id)).catch((error) => console.error('local cloud realtime:', error));
+      feed.queue = feed.queue
+        .then(() => feed.process(id))
+        .catch((error) => console.error('local cloud realtime:', error));
     });
     listener.on('error', () => undefined);
     await listener.query('listen realtime_changes');
@@ -81,7 +100,8 @@ export class ChangeFeed {
       const { rows } = await this.ctx.pool.query<{ name: string; type: string }>(
         `select a.attname as name, t.typname as type from pg_attribute a join pg_type t on t.oid = a.atttypid
          where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped order by a.attnum`,
-        [`${quoteIdent(schema)}.${quoteIdent(table)}`]);
+        [`${quoteIdent(schema)}.${quoteIdent(table)}`],
+      );
       this.columnTypes.set(key, rows);
     }
     return this.columnTypes.get(key)!;
@@ -89,12 +109,20 @@ export class ChangeFeed {
 
   private async process(id: number): Promise<void> {
     const { rows } = await this.ctx.pool.query(
-      'delete from realtime.changes where id = $1 returning schema_name, table_name, kind, record, old_record, committed_at', [id]);
+      'delete from realtime.changes where id = $1 returning schema_name, table_name, kind, record, old_record, committed_at',
+      [id],
+    );
     const row = rows[0];
     if (!row) return;
     await this.deliver({
-      id, schema: row.schema_name, table: row.table_name, type: row.kind, record: row.record, oldRecord: row.old_record,
-      commitTimestamp: (row.committed_at as Date).toISOString(), columns: await this.columns(row.schema_name, row.table_name),
+      id,
+      schema: row.schema_name,
+      table: row.table_name,
+      type: row.kind,
+      record: row.record,
+      oldRecord: row.old_record,
+      commitTimestamp: (row.committed_at as Date).toISOString(),
+      columns: await this.columns(row.schema_name, row.table_name),
     });
   }
 
@@ -111,10 +139,17 @@ export class ChangeFeed {
     if (!relation || !relation.primaryKey.length) return false;
     try {
       if (change.record) {
-        const where = relation.primaryKey.map((column, index) => `${quoteIdent(column)} = (($${index + 1})::jsonb #>> '{}')::${relation.columns.get(column)}`);
+        const where = relation.primaryKey.map(
+          (column, index) =>
+            `${quoteIdent(column)} = (($${index + 1})::jsonb #>> '{}')::${relation.columns.get(column)}`,
+        );
         const values = relation.primaryKey.map((column) => JSON.stringify(change.record![column]));
-        return await asCaller(this.ctx.pool, claims, async (client) =>
-          (await client.query(`select 1 from ${table} where ${where.join(' and ')}`, values)).rows.length > 0);
+        return await asCaller(
+          this.ctx.pool,
+          claims,
+          async (client) =>
+            (await client.query(`select 1 from ${table} where ${where.join(' and ')}`, values)).rows.length > 0,
+        );
       }
       return await this.oldRowReadable(claims, change, table);
     } catch {
@@ -127,15 +162,18 @@ export class ChangeFeed {
     const { rows } = await this.ctx.pool.query<{ qual: string | null }>(
       `select qual from pg_policies where schemaname = $1 and tablename = $2 and cmd in ('SELECT', 'ALL')
        and permissive = 'PERMISSIVE' and (roles @> array[$3]::name[] or roles @> array['public']::name[])`,
-      [change.schema, change.table, claims.role]);
+      [change.schema, change.table, claims.role],
+    );
     if (!rows.length) return false;
     const test = rows.map((row) => `(${row.qual ?? 'true'})`).join(' or ');
     const alias = quoteIdent(change.table);
     return asCaller(this.ctx.pool, claims, async (client) => {
       const privileged = await client.query<{ ok: boolean }>("select has_table_privilege($1, 'select') as ok", [table]);
       if (!privileged.rows[0].ok) return false;
-      const result = await client.query(`select 1 from jsonb_populate_record(null::${table}, $1::jsonb) as ${alias} where ${test}`,
-        [JSON.stringify(change.oldRecord)]);
+      const result = await client.query(
+        `select 1 from jsonb_populate_record(null::${table}, $1::jsonb) as ${alias} where ${test}`,
+        [JSON.stringify(change.oldRecord)],
+      );
       return result.rows.length > 0;
     });
   }

@@ -40,7 +40,13 @@ export class Channel {
     if (Buffer.isBuffer((frame as BroadcastFrame).payload)) {
       this.peer.sendFrame(encodeFrame(frame as BroadcastFrame, this.topic));
     } else {
-      this.peer.sendMessage({ joinRef: null, ref: null, topic: this.topic, event: 'broadcast', payload: frame as Record<string, unknown> });
+      this.peer.sendMessage({
+        joinRef: null,
+        ref: null,
+        topic: this.topic,
+        event: 'broadcast',
+        payload: frame as Record<string, unknown>,
+      });
     }
   }
 }
@@ -56,7 +62,9 @@ export class PresenceTable {
   state(): Record<string, { metas: Record<string, unknown>[] }> {
     const state: Record<string, { metas: Record<string, unknown>[] }> = {};
     for (const [key, channels] of this.entries) {
-      state[key] = { metas: [...channels.entries()].map(([channel, meta]) => ({ ...meta, phx_ref: channel.presenceRef })) };
+      state[key] = {
+        metas: [...channels.entries()].map(([channel, meta]) => ({ ...meta, phx_ref: channel.presenceRef })),
+      };
     }
     return state;
   }

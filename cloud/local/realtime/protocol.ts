@@ -27,7 +27,8 @@ const JSON_ENCODING = 1;
 
 export function decodeText(text: string): Message | null {
   const parsed = JSON.parse(text) as unknown;
-  if (!Array.isArray(parsed) || parsed.length !== 5 || typeof parsed[2] !== 'string' || typeof parsed[3] !== 'string') return null;
+  if (!Array.isArray(parsed) || parsed.length !== 5 || typeof parsed[2] !== 'string' || typeof parsed[3] !== 'string')
+    return null;
   const payload = parsed[4] && typeof parsed[4] === 'object' ? (parsed[4] as Record<string, unknown>) : {};
   return { joinRef: parsed[0] ?? null, ref: parsed[1] ?? null, topic: parsed[2], event: parsed[3], payload };
 }
@@ -43,7 +44,15 @@ export function decodeBinary(data: Buffer): BroadcastFrame | null {
     return value;
   });
   if (offset > data.length) return null;
-  return { joinRef: joinRef || null, ref: ref || null, topic, event, metadata, jsonEncoded, payload: data.subarray(offset) };
+  return {
+    joinRef: joinRef || null,
+    ref: ref || null,
+    topic,
+    event,
+    metadata,
+    jsonEncoded,
+    payload: data.subarray(offset),
+  };
 }
 
 export function encodeText(message: Message): string {
@@ -54,10 +63,22 @@ export function encodeBroadcast(frame: BroadcastFrame): Buffer {
   const topic = Buffer.from(frame.topic, 'utf8');
   const event = Buffer.from(frame.event, 'utf8');
   const metadata = Buffer.from(frame.metadata, 'utf8');
-  const header = Buffer.from([USER_BROADCAST, topic.length, event.length, metadata.length, frame.jsonEncoded ? JSON_ENCODING : 0]);
+  const header = Buffer.from([
+    USER_BROADCAST,
+    topic.length,
+    event.length,
+    metadata.length,
+    frame.jsonEncoded ? JSON_ENCODING : 0,
+  ]);
   return Buffer.concat([header, topic, event, metadata, frame.payload]);
 }
 
 export function reply(request: Message, status: 'ok' | 'error', response: Record<string, unknown> = {}): Message {
-  return { joinRef: request.joinRef, ref: request.ref, topic: request.topic, event: 'phx_reply', payload: { status, response } };
+  return {
+    joinRef: request.joinRef,
+    ref: request.ref,
+    topic: request.topic,
+    event: 'phx_reply',
+    payload: { status, response },
+  };
 }

@@ -36,7 +36,10 @@ function joinConfig(payload: Record<string, unknown>): ChannelConfig {
 }
 
 function changeBindings(payload: Record<string, unknown>): ChangeBinding[] | null {
-  const requested = ((payload.config as Record<string, unknown> | undefined)?.postgres_changes ?? []) as Record<string, unknown>[];
+  const requested = ((payload.config as Record<string, unknown> | undefined)?.postgres_changes ?? []) as Record<
+    string,
+    unknown
+  >[];
   if (!Array.isArray(requested)) return null;
   const bindings = requested.map((item) => ({
     id: randomInt(1, 2 ** 31),
@@ -90,12 +93,16 @@ export class Realtime {
     };
     let work = Promise.resolve();
     ws.on('message', (data, isBinary) => {
-      work = work.then(() => this.receive(connection, data as Buffer, isBinary)).catch((error) => {
-        console.error('local cloud realtime:', error);
-      });
+      work = work
+        .then(() => this.receive(connection, data as Buffer, isBinary))
+        .catch((error) => {
+          console.error('local cloud realtime:', error);
+        });
     });
     ws.on('close', () => {
-      work = work.then(() => { for (const channel of connection.channels.values()) this.leave(channel); });
+      work = work.then(() => {
+        for (const channel of connection.channels.values()) this.leave(channel);
+      });
     });
   }
 
@@ -107,21 +114,30 @@ export class Realtime {
     }
     const message = decodeText(data.toString('utf8'));
     if (!message) return;
-    if (message.topic === 'phoenix' && message.event === 'heartbeat') return connection.sendMessage(reply(message, 'ok'));
+    if (message.topic === 'phoenix' && message.event === 'heartbeat')
+      return connection.sendMessage(reply(message, 'ok'));
     switch (message.event) {
-      case 'phx_join': return this.join(connection, message);
+      case 'phx_join':
+        return this.join(connection, message);
       case 'phx_leave': {
         const channel = connection.channels.get(message.topic);
         if (channel) this.leave(channel);
         return connection.sendMessage(reply(message, 'ok'));
       }
-      case 'access_token': return this.refreshToken(connection, message);
-      case 'presence': return this.presenceEvent(connection, message);
+      case 'access_token':
+        return this.refreshToken(connection, message);
+      case 'presence':
+        return this.presenceEvent(connection, message);
       case 'broadcast': {
         const payload = message.payload;
         return this.broadcast(connection, {
-          joinRef: message.joinRef, ref: message.ref, topic: message.topic, event: String(payload.event ?? ''),
-          metadata: '', jsonEncoded: true, payload: Buffer.from(JSON.stringify(payload.payload ?? {})),
+          joinRef: message.joinRef,
+          ref: message.ref,
+          topic: message.topic,
+          event: String(payload.event ?? ''),
+          metadata: '',
+          jsonEncoded: true,
+          payload: Buffer.from(JSON.stringify(payload.payload ?? {})),
         });
       }
     }
@@ -133,14 +149,17 @@ export class Realtime {
     if (!claims) return connection.sendMessage(reply(message, 'error', { reason: 'Invalid token' }));
     const config = joinConfig(message.payload);
     const bindings = changeBindings(message.payload);
-    if (!bindings) return connection.sendMessage(reply(message, 'error', { reason: 'Invalid postgres_changes filter' }));
+    if (!bindings)
+      return connection.sendMessage(reply(message, 'error', { reason: 'Invalid postgres_changes filter' }));
     let canSend = true;
     if (config.isPrivate) {
       const rights = await topicRights(this.ctx.pool, claims, subTopic(message.topic));
       if (!rights.read) {
-        return connection.sendMessage(reply(message, 'error', {
-          reason: `Unauthorized: You do not have permissions to read from this Channel topic: ${subTopic(message.topic)}`,
-        }));
+        return connection.sendMessage(
+          reply(message, 'error', {
+            reason: `Unauthorized: You do not have permissions to read from this Channel topic: ${subTopic(message.topic)}`,
+          }),
+        );
       }
       canSend = rights.write;
     }
@@ -151,9 +170,17 @@ export class Realtime {
     const members = this.topics.get(message.topic) ?? new Set();
     members.add(channel);
     this.topics.set(message.topic, members);
-    connection.sendMessage(reply(message, 'ok', {
-      postgres_changes: bindings.map(({ id, event, schema, table, filter }) => ({ id, event, schema, table, filter })),
-    }));
+    connection.sendMessage(
+      reply(message, 'ok', {
+        postgres_changes: bindings.map(({ id, event, schema, table, filter }) => ({
+          id,
+          event,
+          schema,
+          table,
+          filter,
+        })),
+      }),
+    );
     if (config.presenceEnabled) channel.send('presence_state', this.presenceOf(message.topic).state());
   }
 
@@ -176,7 +203,12 @@ export class Realtime {
 
   private untrack(channel: Channel): void {
     const meta = this.presence.get(channel.topic)?.untrack(channel);
-    if (meta) this.presenceDiff(channel, {}, { [channel.config.presenceKey]: { metas: [{ ...meta, phx_ref: channel.presenceRef }] } });
+    if (meta)
+      this.presenceDiff(
+        channel,
+        {},
+        { [channel.config.presenceKey]: { metas: [{ ...meta, phx_ref: channel.presenceRef }] } },
+      );
   }
 
   private presenceDiff(channel: Channel, joins: Record<string, unknown>, leaves: Record<string, unknown>): void {
@@ -187,12 +219,17 @@ export class Realtime {
 
   private presenceEvent(connection: Connection, message: Message): void {
     const channel = connection.channels.get(message.topic);
-    if (!channel || !channel.canSend) return connection.sendMessage(reply(message, 'error', { reason: 'Unauthorized' }));
+    if (!channel || !channel.canSend)
+      return connection.sendMessage(reply(message, 'error', { reason: 'Unauthorized' }));
     if (message.payload.event === 'track') {
       const meta = (message.payload.payload ?? {}) as Record<string, unknown>;
       this.presence.get(channel.topic)?.untrack(channel);
       this.presenceOf(channel.topic).track(channel, meta);
-      this.presenceDiff(channel, { [channel.config.presenceKey]: { metas: [{ ...meta, phx_ref: channel.presenceRef }] } }, {});
+      this.presenceDiff(
+        channel,
+        { [channel.config.presenceKey]: { metas: [{ ...meta, phx_ref: channel.presenceRef }] } },
+        {},
+      );
     } else if (message.payload.event === 'untrack') {
       this.untrack(channel);
     }
@@ -201,7 +238,13 @@ export class Realtime {
 
   private broadcast(connection: Connection, frame: BroadcastFrame): void {
     const channel = connection.channels.get(frame.topic);
-    const request: Message = { joinRef: frame.joinRef, ref: frame.ref, topic: frame.topic, event: 'broadcast', payload: {} };
+    const request: Message = {
+      joinRef: frame.joinRef,
+      ref: frame.ref,
+      topic: frame.topic,
+      event: 'broadcast',
+      payload: {},
+    };
     if (!channel || !channel.canSend) {
       if (frame.ref) connection.sendMessage(reply(request, 'error', { reason: 'Unauthorized' }));
       return;
@@ -236,7 +279,12 @@ export class Realtime {
     const claims = await claimsFor(this.ctx.keys, String(message.payload.access_token ?? ''));
     if (!channel) return;
     if (!claims) {
-      channel.send('system', { status: 'error', extension: 'system', message: 'Invalid token', channel: subTopic(channel.topic) });
+      channel.send('system', {
+        status: 'error',
+        extension: 'system',
+        message: 'Invalid token',
+        channel: subTopic(channel.topic),
+      });
       return;
     }
     channel.claims = claims;
@@ -250,8 +298,14 @@ export class Realtime {
         channel.send('postgres_changes', {
           ids,
           data: {
-            schema: change.schema, table: change.table, commit_timestamp: change.commitTimestamp, type: change.type,
-            columns: change.columns, record: change.record ?? {}, old_record: this.oldValues(change), errors: null,
+            schema: change.schema,
+            table: change.table,
+            commit_timestamp: change.commitTimestamp,
+            type: change.type,
+            columns: change.columns,
+            record: change.record ?? {},
+            old_record: this.oldValues(change),
+            errors: null,
           },
         });
       }

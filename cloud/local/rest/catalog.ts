@@ -48,7 +48,13 @@ export async function loadCatalog(pool: pg.Pool): Promise<Catalog> {
     relation.columns.set(row.column, row.type);
     relations.set(row.table, relation);
   }
-  const keys = await pool.query<{ table: string; kind: string; ref: string | null; cols: string[]; refcols: string[] | null }>(`
+  const keys = await pool.query<{
+    table: string;
+    kind: string;
+    ref: string | null;
+    cols: string[];
+    refcols: string[] | null;
+  }>(`
     select c.relname as table, k.contype as kind, rc.relname as ref,
       array(select a.attname from unnest(k.conkey) with ordinality u(n, i) join pg_attribute a on a.attrelid = k.conrelid and a.attnum = u.n order by u.i)::text[] as cols,
       case when k.contype = 'f' then array(select a.attname from unnest(k.confkey) with ordinality u(n, i) join pg_attribute a on a.attrelid = k.confrelid and a.attnum = u.n order by u.i)::text[] end as refcols
@@ -84,7 +90,15 @@ async function loadReadable(pool: pg.Pool): Promise<Map<string, Map<string, stri
 }
 
 async function loadRoutines(pool: pg.Pool): Promise<Map<string, Routine[]>> {
-  const result = await pool.query<{ name: string; names: string[] | null; types: string[]; defaults: number; retset: boolean; rettype: string; modes: string[] | null }>(`
+  const result = await pool.query<{
+    name: string;
+    names: string[] | null;
+    types: string[];
+    defaults: number;
+    retset: boolean;
+    rettype: string;
+    modes: string[] | null;
+  }>(`
     select p.proname as name, p.proargnames as names, p.proargmodes::text[] as modes,
       array(select format_type(t, null) from unnest(p.proargtypes) t)::text[] as types,
       p.pronargdefaults as defaults, p.proretset as retset, format_type(p.prorettype, null) as rettype
@@ -93,9 +107,13 @@ async function loadRoutines(pool: pg.Pool): Promise<Map<string, Routine[]>> {
   const routines = new Map<string, Routine[]>();
   for (const row of result.rows) {
     if (row.rettype === 'trigger') continue;
-    const inputNames = (row.names ?? []).filter((_, index) => !row.modes || row.modes[index] === 'i' || row.modes[index] === 'b');
+    const inputNames = (row.names ?? []).filter(
+      (_, index) => !row.modes || row.modes[index] === 'i' || row.modes[index] === 'b',
+    );
     const args = row.types.map((type, index) => ({
-      name: inputNames[index] ?? '', type, hasDefault: index >= row.types.length - row.defaults,
+      name: inputNames[index] ?? '',
+      type,
+      hasDefault: index >= row.types.length - row.defaults,
     }));
     const list = routines.get(row.name) ?? [];
     list.push({ name: row.name, args, returnsSet: row.retset, returnsVoid: row.rettype === 'void' });

@@ -73,7 +73,8 @@ function parseSelectItem(item: string): SelectItem {
 function parseList(text: string): string[] {
   if (!text.startsWith('(') || !text.endsWith(')')) throw badRequest('An "in" filter needs a list in parentheses');
   return splitTopLevel(text.slice(1, -1)).map((value) =>
-    value.startsWith('"') && value.endsWith('"') ? value.slice(1, -1).replace(/\\(.)/g, '$1') : value);
+    value.startsWith('"') && value.endsWith('"') ? value.slice(1, -1).replace(/\\(.)/g, '$1') : value,
+  );
 }
 
 export function parseFilters(params: URLSearchParams): Filter[] {

@@ -15,7 +15,12 @@ export class Params {
 export function relationOf(catalog: Catalog, name: string): Relation {
   const relation = catalog.relations.get(name);
   if (!relation) {
-    throw new HttpError(404, { code: '42P01', message: `relation "public.${name}" does not exist`, details: null, hint: null });
+    throw new HttpError(404, {
+      code: '42P01',
+      message: `relation "public.${name}" does not exist`,
+      details: null,
+      hint: null,
+    });
   }
   return relation;
 }
@@ -23,7 +28,12 @@ export function relationOf(catalog: Catalog, name: string): Relation {
 export function columnOf(relation: Relation, column: string): string {
   const type = relation.columns.get(column);
   if (!type) {
-    throw new HttpError(400, { code: '42703', message: `column ${relation.name}.${column} does not exist`, details: null, hint: null });
+    throw new HttpError(400, {
+      code: '42703',
+      message: `column ${relation.name}.${column} does not exist`,
+      details: null,
+      hint: null,
+    });
   }
   return type;
 }
@@ -58,11 +68,16 @@ export function whereClause(relation: Relation, alias: string, filters: Filter[]
 
 export function orderClause(relation: Relation, alias: string, orders: Order[]): string {
   if (!orders.length) return '';
-  return 'order by ' + orders.map((order) => {
-    columnOf(relation, order.column);
-    const nulls = order.nulls ? ` nulls ${order.nulls}` : '';
-    return `${alias}.${quoteIdent(order.column)} ${order.descending ? 'desc' : 'asc'}${nulls}`;
-  }).join(', ');
+  return (
+    'order by ' +
+    orders
+      .map((order) => {
+        columnOf(relation, order.column);
+        const nulls = order.nulls ? ` nulls ${order.nulls}` : '';
+        return `${alias}.${quoteIdent(order.column)} ${order.descending ? 'desc' : 'asc'}${nulls}`;
+      })
+      .join(', ')
+  );
 }
 
 let aliasCounter = 0;
@@ -77,21 +92,35 @@ export function readableColumns(catalog: Catalog, role: string, relation: Relati
 }
 
 /** The select list over `alias` (rows of `relation`), with embedded related rows as JSON. */
-export function projection(catalog: Catalog, role: string, relation: Relation, alias: string, items: SelectItem[]): string {
-  return items.map((item) => {
-    if (item.kind === 'star') {
-      const columns = readableColumns(catalog, role, relation);
-      return columns.length ? columns.map((c) => `${alias}.${quoteIdent(c)}`).join(', ') : `${alias}.*`;
-    }
-    if (item.kind === 'column') {
-      columnOf(relation, item.name);
-      return `${alias}.${quoteIdent(item.name)} as ${quoteIdent(item.alias)}`;
-    }
-    return `${embedding(catalog, role, relation, alias, item)} as ${quoteIdent(item.alias)}`;
-  }).join(', ');
+export function projection(
+  catalog: Catalog,
+  role: string,
+  relation: Relation,
+  alias: string,
+  items: SelectItem[],
+): string {
+  return items
+    .map((item) => {
+      if (item.kind === 'star') {
+        const columns = readableColumns(catalog, role, relation);
+        return columns.length ? columns.map((c) => `${alias}.${quoteIdent(c)}`).join(', ') : `${alias}.*`;
+      }
+      if (item.kind === 'column') {
+        columnOf(relation, item.name);
+        return `${alias}.${quoteIdent(item.name)} as ${quoteIdent(item.alias)}`;
+      }
+      return `${embedding(catalog, role, relation, alias, item)} as ${quoteIdent(item.alias)}`;
+    })
+    .join(', ');
 }
 
-function embedding(catalog: Catalog, role: string, parent: Relation, parentAlias: string, item: Extract<SelectItem, { kind: 'embed' }>): string {
+function embedding(
+  catalog: Catalog,
+  role: string,
+  parent: Relation,
+  parentAlias: string,
+  item: Extract<SelectItem, { kind: 'embed' }>,
+): string {
   const child = relationOf(catalog, item.relation);
   const inner = nextAlias();
   const row = nextAlias();
@@ -106,8 +135,10 @@ function embedding(catalog: Catalog, role: string, parent: Relation, parentAlias
       where ${inner}.${quoteIdent(toMany.column)} = ${parentAlias}.${quoteIdent(toMany.refColumn)}) ${row})`;
   }
   throw new HttpError(400, {
-    code: 'PGRST200', message: `Could not find a relationship between '${parent.name}' and '${child.name}' in the schema cache`,
-    details: null, hint: null,
+    code: 'PGRST200',
+    message: `Could not find a relationship between '${parent.name}' and '${child.name}' in the schema cache`,
+    details: null,
+    hint: null,
   });
 }
 

@@ -3,7 +3,17 @@ import { quoteIdent } from '../db';
 import { HttpError } from '../http';
 import type { Catalog, Relation } from './catalog';
 import { badRequest, parseColumnList, parseCount, parseFilters, parseOrder, parseSelect } from './query';
-import { columnOf, jsonArray, orderClause, Params, projection, readableColumns, relationOf, table, whereClause } from './sql';
+import {
+  columnOf,
+  jsonArray,
+  orderClause,
+  Params,
+  projection,
+  readableColumns,
+  relationOf,
+  table,
+  whereClause,
+} from './sql';
 
 /** One statement to run as the caller, and how to answer with its rows. */
 export interface TableStatement {
@@ -50,7 +60,14 @@ function returningList(catalog: Catalog, role: string, relation: Relation, alias
   return 'returning ' + (columns.length ? columns.map((c) => `${alias}${quoteIdent(c)}`).join(', ') : `${alias}*`);
 }
 
-function finish(catalog: Catalog, role: string, relation: Relation, url: URL, write: string, prefs: Preferences): string {
+function finish(
+  catalog: Catalog,
+  role: string,
+  relation: Relation,
+  url: URL,
+  write: string,
+  prefs: Preferences,
+): string {
   return `with _w as (${write}) ${prefs.representation ? returning(catalog, role, relation, url, '_w') : "select '[]' as body"}`;
 }
 
@@ -90,7 +107,14 @@ function conflictClause(relation: Relation, url: URL, prefs: Preferences, column
   return `on conflict (${targetSql}) do update set ${updates.map((c) => `${quoteIdent(c)} = excluded.${quoteIdent(c)}`).join(', ')}`;
 }
 
-export function insertStatement(catalog: Catalog, role: string, name: string, url: URL, body: unknown, prefs: Preferences): TableStatement {
+export function insertStatement(
+  catalog: Catalog,
+  role: string,
+  name: string,
+  url: URL,
+  body: unknown,
+  prefs: Preferences,
+): TableStatement {
   const relation = relationOf(catalog, name);
   const rows = rowsOf(body);
   const columns = insertColumns(relation, url, rows);
@@ -99,10 +123,22 @@ export function insertStatement(catalog: Catalog, role: string, name: string, ur
   const insert = `insert into ${table(name)} (${list})
     select ${list} from json_populate_recordset(null::${table(name)}, ${params.add(JSON.stringify(rows))}::json)
     ${conflictClause(relation, url, prefs, columns)} ${returningList(catalog, role, relation, '', prefs)}`;
-  return { sql: finish(catalog, role, relation, url, insert, prefs), params: params.values, status: 201, returnRows: prefs.representation };
+  return {
+    sql: finish(catalog, role, relation, url, insert, prefs),
+    params: params.values,
+    status: 201,
+    returnRows: prefs.representation,
+  };
 }
 
-export function updateStatement(catalog: Catalog, role: string, name: string, url: URL, body: unknown, prefs: Preferences): TableStatement {
+export function updateStatement(
+  catalog: Catalog,
+  role: string,
+  name: string,
+  url: URL,
+  body: unknown,
+  prefs: Preferences,
+): TableStatement {
   const relation = relationOf(catalog, name);
   const [row] = rowsOf(body);
   if (Array.isArray(body)) throw badRequest('An update takes one object');
@@ -113,22 +149,40 @@ export function updateStatement(catalog: Catalog, role: string, name: string, ur
   const source = `(select * from json_populate_record(null::${table(name)}, ${params.add(JSON.stringify(row))}::json)) _v`;
   const update = `update ${table(name)} _t0 set ${columns.map((c) => `${quoteIdent(c)} = _v.${quoteIdent(c)}`).join(', ')}
     from ${source} ${whereClause(relation, '_t0', parseFilters(url.searchParams), params)} ${returningList(catalog, role, relation, '_t0.', prefs)}`;
-  return { sql: finish(catalog, role, relation, url, update, prefs), params: params.values, status: prefs.representation ? 200 : 204, returnRows: prefs.representation };
+  return {
+    sql: finish(catalog, role, relation, url, update, prefs),
+    params: params.values,
+    status: prefs.representation ? 200 : 204,
+    returnRows: prefs.representation,
+  };
 }
 
-export function deleteStatement(catalog: Catalog, role: string, name: string, url: URL, prefs: Preferences): TableStatement {
+export function deleteStatement(
+  catalog: Catalog,
+  role: string,
+  name: string,
+  url: URL,
+  prefs: Preferences,
+): TableStatement {
   const relation = relationOf(catalog, name);
   const params = new Params();
   const filters = parseFilters(url.searchParams);
   const remove = `delete from ${table(name)} _t0 ${whereClause(relation, '_t0', filters, params)} ${returningList(catalog, role, relation, '_t0.', prefs)}`;
-  return { sql: finish(catalog, role, relation, url, remove, prefs), params: params.values, status: prefs.representation ? 200 : 204, returnRows: prefs.representation };
+  return {
+    sql: finish(catalog, role, relation, url, remove, prefs),
+    params: params.values,
+    status: prefs.representation ? 200 : 204,
+    returnRows: prefs.representation,
+  };
 }
 
 export function singleObject(rows: unknown[]): unknown {
   if (rows.length !== 1) {
     throw new HttpError(406, {
-      code: 'PGRST116', message: 'Cannot coerce the result to a single JSON object',
-      details: `The result contains ${rows.length} rows`, hint: null,
+      code: 'PGRST116',
+      message: 'Cannot coerce the result to a single JSON object',
+      details: `The result contains ${rows.length} rows`,
+      hint: null,
     });
   }
   return rows[0];

@@ -43,7 +43,8 @@ Result<Shortcut> parse_hotkey(std::string_view text) {
         const std::string piece = trim_unicode(raw);
         if (piece.empty()) return make_error("empty token");
         if (!main_piece.empty()) {
-            return make_error("wrong format: " + in_typographic_quotes(piece) + " comes after the main key " + in_typographic_quotes(main_piece));
+            return make_error("wrong format: " + in_typographic_quotes(piece) + " comes after the main key " +
+                              in_typographic_quotes(main_piece));
         }
         const std::string lower = to_lower_unicode(piece);
         if (auto modifier = modifier_of(lower)) {

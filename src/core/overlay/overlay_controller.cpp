@@ -55,8 +55,8 @@ OverlayStatus OverlayController::build_overlay_status() {
     ensure_pin_loaded();
     const bool visible = overlay_visible();
     return with_runtime([&](OverlayRuntime& r) {
-        return OverlayStatus{visible, r.locked, current_game_id(r), r.detected, r.running, r.pin,
-                             r.exclusive_fullscreen};
+        return OverlayStatus{visible,   r.locked, current_game_id(r),    r.detected,
+                             r.running, r.pin,    r.exclusive_fullscreen};
     });
 }
 
@@ -138,9 +138,8 @@ void OverlayController::mark_overlay_wanted() {
 }
 
 void OverlayController::notify_overlay_waiting(WindowHandle game_window) {
-    const std::optional<WindowHandle> previous = with_runtime([&](OverlayRuntime& r) {
-        return std::exchange(r.last_notified, game_window);
-    });
+    const std::optional<WindowHandle> previous =
+        with_runtime([&](OverlayRuntime& r) { return std::exchange(r.last_notified, game_window); });
     if (previous == game_window) return;  // once per game window per run
     (void)ports_.notifier.notify(OVERLAY_WAITING_TITLE, OVERLAY_WAITING_BODY);
 }

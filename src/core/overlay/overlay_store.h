@@ -17,8 +17,7 @@ public:
     virtual Status write_setting(const std::string& key, const std::string& json_text) = 0;
     virtual Status delete_setting(const std::string& key) = 0;
     virtual Result<std::optional<SavedOverlayState>> load_overlay_state(const std::string& game_id) = 0;
-    virtual Status save_overlay_geometry(const std::string& game_id, int32_t x, int32_t y, uint32_t w,
-                                         uint32_t h) = 0;
+    virtual Status save_overlay_geometry(const std::string& game_id, int32_t x, int32_t y, uint32_t w, uint32_t h) = 0;
     virtual Status store_overlay_selection(const std::string& game_id, const std::optional<std::string>& folder_id,
                                            const std::optional<std::string>& note_id) = 0;
 };

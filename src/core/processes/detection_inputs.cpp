@@ -73,5 +73,4 @@ const DetectionInputs& DetectionInputCache::read(DetectionStore& store) {
     return inputs_;
 }
 
-
 }  // namespace tavrel

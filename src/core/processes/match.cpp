@@ -118,7 +118,8 @@ std::vector<RunningGame> match_running_games(const ProcessSnapshot& snapshot, co
                                              const std::vector<CatalogEntry>& catalog,
                                              const std::vector<TwitchEntry>& twitch, uint32_t own_process_id) {
     MatchContext context{snapshot, best_window_per_process(windows), {}, {}, {}};
-    for (const auto& binding : bindings) context.name_to_game.insert_or_assign(fold_name(binding.name), binding.game_id);
+    for (const auto& binding : bindings)
+        context.name_to_game.insert_or_assign(fold_name(binding.name), binding.game_id);
     match_user_games(context, bindings);
     match_catalog(context, catalog);
     match_directory(context, windows, twitch, own_process_id);

@@ -177,8 +177,8 @@ Status HostStore::replace_games(const std::vector<GameIn>& games) {
     auto transaction = Transaction::begin(db_);
     if (!transaction) return make_error(transaction.error());
     if (auto cleared = run_statement(db_, "delete from games"); !cleared) return cleared;
-    auto insert = Statement::prepare(
-        db_, "insert or replace into games (game_id, name, default_process) values (?1, ?2, ?3)");
+    auto insert =
+        Statement::prepare(db_, "insert or replace into games (game_id, name, default_process) values (?1, ?2, ?3)");
     if (!insert) return make_error(insert.error());
     for (const auto& game : games) {
         insert->reset();
@@ -201,7 +201,8 @@ Result<std::vector<GameBinding>> HostStore::list_game_bindings() {
         if (!*row) return bindings;
         const auto bound_process = statement->optional_text(3);
         GameBinding binding{statement->text(0), statement->text(1), {}, bound_process.has_value()};
-        binding.processes = bound_process ? std::vector<std::string>{*bound_process} : split_processes(statement->text(2));
+        binding.processes =
+            bound_process ? std::vector<std::string>{*bound_process} : split_processes(statement->text(2));
         bindings.push_back(std::move(binding));
     }
 }

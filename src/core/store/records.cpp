@@ -42,9 +42,7 @@ Json to_json(const Pin& pin) {
     return Json{{"gameId", pin.game_id}, {"folderId", pin.folder_id}, {"noteId", pin.note_id}, {"tied", pin.tied}};
 }
 
-Json to_json(const GameIn& game) {
-    return Json{{"id", game.id}, {"name", game.name}, {"processes", game.processes}};
-}
+Json to_json(const GameIn& game) { return Json{{"id", game.id}, {"name", game.name}, {"processes", game.processes}}; }
 
 Json to_json(const CatalogEntry& entry) {
     return Json{{"slug", entry.slug}, {"name", entry.name}, {"processes", entry.processes}};
@@ -60,10 +58,14 @@ Json to_json(const GameBinding& binding) {
 }
 
 Json to_json(const SavedOverlayState& state) {
-    return Json{{"gameId", state.game_id},       {"x", optional_json(state.x)},
-                {"y", optional_json(state.y)},   {"w", optional_json(state.w)},
-                {"h", optional_json(state.h)},   {"opacity", state.opacity},
-                {"folderId", optional_json(state.folder_id)}, {"noteId", optional_json(state.note_id)}};
+    return Json{{"gameId", state.game_id},
+                {"x", optional_json(state.x)},
+                {"y", optional_json(state.y)},
+                {"w", optional_json(state.w)},
+                {"h", optional_json(state.h)},
+                {"opacity", state.opacity},
+                {"folderId", optional_json(state.folder_id)},
+                {"noteId", optional_json(state.note_id)}};
 }
 
 }  // namespace tavrel

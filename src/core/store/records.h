@@ -27,8 +27,8 @@ enum class HandsFreeAction : uint8_t {
 };
 
 inline constexpr std::array<HandsFreeAction, 8> HANDS_FREE_ACTIONS{
-    HandsFreeAction::scroll_down, HandsFreeAction::scroll_up,  HandsFreeAction::tick_next,
-    HandsFreeAction::untick_last, HandsFreeAction::counter_up, HandsFreeAction::counter_down,
+    HandsFreeAction::scroll_down, HandsFreeAction::scroll_up,     HandsFreeAction::tick_next,
+    HandsFreeAction::untick_last, HandsFreeAction::counter_up,    HandsFreeAction::counter_down,
     HandsFreeAction::next_note,   HandsFreeAction::previous_note,
 };
 

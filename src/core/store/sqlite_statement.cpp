@@ -39,13 +39,9 @@ Status Statement::bind(int index, const std::optional<std::string>& text) {
     return bind(index, std::string_view(*text));
 }
 
-Status Statement::bind(int index, int64_t number) {
-    return check_bind(sqlite3_bind_int64(statement_, index, number));
-}
+Status Statement::bind(int index, int64_t number) { return check_bind(sqlite3_bind_int64(statement_, index, number)); }
 
-Status Statement::bind(int index, double number) {
-    return check_bind(sqlite3_bind_double(statement_, index, number));
-}
+Status Statement::bind(int index, double number) { return check_bind(sqlite3_bind_double(statement_, index, number)); }
 
 Result<bool> Statement::step() {
     const int code = sqlite3_step(statement_);
@@ -72,7 +68,8 @@ bool Statement::is_null(int column) const { return sqlite3_column_type(statement
 std::string Statement::text(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
     if (!bytes) return {};
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 std::optional<std::string> Statement::optional_text(int column) const {

@@ -78,13 +78,10 @@ Status replace_app_image(const fs::path& file, PackageFormat format, InstallSyst
 
 Status install_in_place(const fs::path& file, PackageFormat format, InstallSystem& system) {
     switch (system.install_kind()) {
-    case InstallKind::debian_package:
-        return install_debian_package(file, format, system);
-    case InstallKind::app_image:
-        return replace_app_image(file, format, system);
-    case InstallKind::unmanaged:
-    case InstallKind::windows_setup:
-        break;
+        case InstallKind::debian_package: return install_debian_package(file, format, system);
+        case InstallKind::app_image: return replace_app_image(file, format, system);
+        case InstallKind::unmanaged:
+        case InstallKind::windows_setup: break;
     }
     return make_error(
         "This copy of Tavrel was not installed from a package and cannot update itself. "
@@ -95,13 +92,10 @@ Status install_in_place(const fs::path& file, PackageFormat format, InstallSyste
 
 std::string_view platform_key(InstallKind kind) {
     switch (kind) {
-    case InstallKind::windows_setup:
-        return "windows-x86_64";
-    case InstallKind::app_image:
-        return "linux-x86_64-appimage";
-    case InstallKind::debian_package:
-    case InstallKind::unmanaged:
-        break;
+        case InstallKind::windows_setup: return "windows-x86_64";
+        case InstallKind::app_image: return "linux-x86_64-appimage";
+        case InstallKind::debian_package:
+        case InstallKind::unmanaged: break;
     }
     return "linux-x86_64";
 }

@@ -110,7 +110,8 @@ bool ed25519_valid(std::span<const uint8_t> signature, std::span<const uint8_t> 
 
 }  // namespace
 
-Result<MinisignVerifier> MinisignVerifier::start(std::string_view signature_base64, std::string_view public_key_base64) {
+Result<MinisignVerifier> MinisignVerifier::start(std::string_view signature_base64,
+                                                 std::string_view public_key_base64) {
     if (!sodium_ready()) return make_error("The signature library could not be initialised");
     auto key = parse_public_key(public_key_base64);
     if (!key) return make_error(key.error());

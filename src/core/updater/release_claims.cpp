@@ -39,7 +39,8 @@ Result<ReleaseClaims> parse_release_claims(std::string_view trusted_comment) {
 
 Status check_release_claims(const ReleaseClaims& claims, const ReleaseExpectation& expected) {
     if (claims.platform != expected.platform) {
-        return make_error("The update is signed for " + claims.platform + ", not for " + std::string(expected.platform));
+        return make_error("The update is signed for " + claims.platform + ", not for " +
+                          std::string(expected.platform));
     }
     if (claims.sha256 != expected.sha256) return make_error("The update's signed digest does not match its content");
     auto signed_version = parse_semver(claims.version);

@@ -98,7 +98,8 @@ Result<PackageFormat> verify_package(const std::filesystem::path& file, const Re
     auto claims = parse_release_claims(*comment);
     if (!claims) return make_error(claims.error());
     std::string sha256 = digest.hex();
-    if (auto checked = check_release_claims(*claims, {config.platform, release.version, config.current_version, sha256});
+    if (auto checked =
+            check_release_claims(*claims, {config.platform, release.version, config.current_version, sha256});
         !checked) {
         return make_error(checked.error());
     }

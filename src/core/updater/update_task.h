@@ -17,10 +17,10 @@
 namespace tavrel {
 
 struct UpdateConfig {
-    std::string endpoint;          // the release manifest's URL
-    std::string public_key;        // Base64 text of the minisign public-key file
-    std::string current_version;   // the running version
-    std::string platform;          // key in the manifest's `platforms` (platform_key)
+    std::string endpoint;         // the release manifest's URL
+    std::string public_key;       // Base64 text of the minisign public-key file
+    std::string current_version;  // the running version
+    std::string platform;         // key in the manifest's `platforms` (platform_key)
 };
 
 inline constexpr std::chrono::seconds FIRST_CHECK_DELAY{15};

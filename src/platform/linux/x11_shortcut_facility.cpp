@@ -50,7 +50,7 @@ int record_grab_error(Display*, XErrorEvent* event) {
 }  // namespace
 
 Result<std::unique_ptr<X11ShortcutFacility>> X11ShortcutFacility::open(const char* display_name,
-                                                                        ShortcutCallback on_key) {
+                                                                       ShortcutCallback on_key) {
     Display* display = XOpenDisplay(display_name);
     if (!display) return make_error("cannot open the X display " + std::string(XDisplayName(display_name)));
     std::unique_ptr<X11ShortcutFacility> facility(new X11ShortcutFacility(display, std::move(on_key)));

@@ -34,7 +34,8 @@ void add_state_property(Display* display, Window window, Atom net_wm_state, Atom
     unsigned char* data = nullptr;
     std::vector<Atom> states;
     if (XGetWindowProperty(display, window, net_wm_state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success && data) {
+                           &data) == Success &&
+        data) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
         states.assign(atoms, atoms + count);
         XFree(data);

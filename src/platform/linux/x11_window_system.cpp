@@ -46,9 +46,8 @@ std::vector<uint32_t> values32(const xcb_get_property_reply_t* reply) {
 }
 
 bool contains_any(const std::vector<uint32_t>& values, std::initializer_list<xcb_atom_t> atoms) {
-    return std::any_of(values.begin(), values.end(), [&](uint32_t value) {
-        return std::find(atoms.begin(), atoms.end(), value) != atoms.end();
-    });
+    return std::any_of(values.begin(), values.end(),
+                       [&](uint32_t value) { return std::find(atoms.begin(), atoms.end(), value) != atoms.end(); });
 }
 
 // Drops a character cut in half by the fixed read size.
@@ -89,11 +88,20 @@ struct X11WindowSystem::Atoms {
 namespace {
 
 std::unique_ptr<X11WindowSystem::Atoms> intern_atoms(xcb_connection_t* connection) {
-    constexpr std::array<const char*, 14> names{
-        "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST",   "_NET_ACTIVE_WINDOW",         "_NET_WM_PID",
-        "_NET_WM_NAME",              "UTF8_STRING",        "_NET_WM_STATE",              "_NET_WM_STATE_HIDDEN",
-        "_NET_WM_WINDOW_TYPE",       "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-        "_NET_WM_WINDOW_TYPE_DOCK",  "_NET_WM_WINDOW_TYPE_TOOLTIP", "WM_STATE"};
+    constexpr std::array<const char*, 14> names{"_NET_CLIENT_LIST_STACKING",
+                                                "_NET_CLIENT_LIST",
+                                                "_NET_ACTIVE_WINDOW",
+                                                "_NET_WM_PID",
+                                                "_NET_WM_NAME",
+                                                "UTF8_STRING",
+                                                "_NET_WM_STATE",
+                                                "_NET_WM_STATE_HIDDEN",
+                                                "_NET_WM_WINDOW_TYPE",
+                                                "_NET_WM_WINDOW_TYPE_UTILITY",
+                                                "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                                                "_NET_WM_WINDOW_TYPE_DOCK",
+                                                "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                                "WM_STATE"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies;
     for (size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
@@ -103,9 +111,9 @@ std::unique_ptr<X11WindowSystem::Atoms> intern_atoms(xcb_connection_t* connectio
         if (!reply) return nullptr;
         atoms[i] = reply->atom;
     }
-    return std::make_unique<X11WindowSystem::Atoms>(X11WindowSystem::Atoms{
-        atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9], atoms[10],
-        atoms[11], atoms[12], atoms[13]});
+    return std::make_unique<X11WindowSystem::Atoms>(
+        X11WindowSystem::Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8],
+                               atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]});
 }
 
 // The requests for one window, sent together so a whole list costs a
@@ -172,12 +180,14 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, uint32_t root, st
 X11WindowSystem::~X11WindowSystem() { xcb_disconnect(connection_); }
 
 std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
-    auto stacking = values32(
-        take_property(connection_, xcb_get_property(connection_, 0, root_, atoms_->client_list_stacking,
-                                                    XCB_ATOM_WINDOW, 0, LIST_UNITS)).get());
+    auto stacking =
+        values32(take_property(connection_, xcb_get_property(connection_, 0, root_, atoms_->client_list_stacking,
+                                                             XCB_ATOM_WINDOW, 0, LIST_UNITS))
+                     .get());
     if (stacking.empty())
         stacking = values32(take_property(connection_, xcb_get_property(connection_, 0, root_, atoms_->client_list,
-                                                                        XCB_ATOM_WINDOW, 0, LIST_UNITS)).get());
+                                                                        XCB_ATOM_WINDOW, 0, LIST_UNITS))
+                                .get());
     std::reverse(stacking.begin(), stacking.end());  // the hint lists bottom to top
 
     std::vector<WindowRequests> requests;
@@ -186,8 +196,8 @@ std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
 
     std::vector<WindowInfo> windows;
     for (const auto& r : requests) {
-        auto attributes = take_reply<xcb_get_window_attributes_reply_t>(connection_, r.attributes,
-                                                                         xcb_get_window_attributes_reply);
+        auto attributes =
+            take_reply<xcb_get_window_attributes_reply_t>(connection_, r.attributes, xcb_get_window_attributes_reply);
         auto geometry = take_reply<xcb_get_geometry_reply_t>(connection_, r.geometry, xcb_get_geometry_reply);
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
             free_replies(connection_, r);
@@ -201,8 +211,8 @@ std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
         const auto pid = values32(take_property(connection_, r.pid).get());
         const int64_t area = int64_t{geometry->width} * int64_t{geometry->height};
         if (!values32(transient.get()).empty() || contains_any(values32(state.get()), {atoms_->state_hidden}) ||
-            contains_any(values32(type.get()), {atoms_->type_utility, atoms_->type_toolbar, atoms_->type_dock,
-                                                atoms_->type_tooltip}) ||
+            contains_any(values32(type.get()),
+                         {atoms_->type_utility, atoms_->type_toolbar, atoms_->type_dock, atoms_->type_tooltip}) ||
             area < MIN_GAME_WINDOW_AREA)
             continue;
         windows.push_back(WindowInfo{read_title(name.get(), legacy_name.get(), atoms_->utf8_string), r.window, area,
@@ -212,15 +222,18 @@ std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
 }
 
 WindowHandle X11WindowSystem::foreground_window() {
-    const auto active = values32(take_property(connection_, xcb_get_property(connection_, 0, root_,
-                                                                             atoms_->active_window, XCB_ATOM_WINDOW,
-                                                                             0, 1)).get());
+    const auto active =
+        values32(take_property(connection_,
+                               xcb_get_property(connection_, 0, root_, atoms_->active_window, XCB_ATOM_WINDOW, 0, 1))
+                     .get());
     return active.empty() ? 0 : active[0];
 }
 
 std::optional<uint32_t> X11WindowSystem::window_process_id(WindowHandle window) {
-    const auto pid = values32(take_property(connection_, xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window),
-                                                                          atoms_->wm_pid, XCB_ATOM_CARDINAL, 0, 1)).get());
+    const auto pid =
+        values32(take_property(connection_, xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window),
+                                                             atoms_->wm_pid, XCB_ATOM_CARDINAL, 0, 1))
+                     .get());
     if (pid.empty()) return std::nullopt;
     return pid[0];
 }
@@ -235,7 +248,8 @@ bool X11WindowSystem::is_window(WindowHandle window) {
 bool X11WindowSystem::is_minimised(WindowHandle window) {
     const auto id = static_cast<xcb_window_t>(window);
     const auto state_cookie = xcb_get_property(connection_, 0, id, atoms_->wm_state_ewmh, XCB_ATOM_ATOM, 0, 64);
-    const auto icccm_cookie = xcb_get_property(connection_, 0, id, atoms_->wm_state_icccm, atoms_->wm_state_icccm, 0, 1);
+    const auto icccm_cookie =
+        xcb_get_property(connection_, 0, id, atoms_->wm_state_icccm, atoms_->wm_state_icccm, 0, 1);
     const auto state = values32(take_property(connection_, state_cookie).get());
     const auto icccm = values32(take_property(connection_, icccm_cookie).get());
     return contains_any(state, {atoms_->state_hidden}) || (!icccm.empty() && icccm[0] == ICONIC_STATE);

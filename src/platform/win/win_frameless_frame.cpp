@@ -1,6 +1,7 @@
 #include "win_frameless_frame.h"
 
 #include <windows.h>
+
 #include <dwmapi.h>
 #include <windowsx.h>
 

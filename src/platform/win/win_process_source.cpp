@@ -1,6 +1,7 @@
 #include "win_process_source.h"
 
 #include <windows.h>
+
 #include <tlhelp32.h>
 
 #include "win_text.h"
@@ -9,7 +10,9 @@ namespace tavrel::win {
 
 namespace {
 
-Error system_error(const char* what) { return make_error(std::string(what) + " failed with error " + std::to_string(GetLastError())); }
+Error system_error(const char* what) {
+    return make_error(std::string(what) + " failed with error " + std::to_string(GetLastError()));
+}
 
 }  // namespace
 

@@ -29,9 +29,9 @@ std::unordered_map<std::string, unsigned int> scan_codes() {
     for (unsigned int digit = 1; digit <= 9; ++digit) codes["Digit" + std::to_string(digit)] = 0x01 + digit;
     codes["Digit0"] = 0x0B;
     const std::pair<const char*, unsigned int> punctuation[] = {
-        {"Minus", 0x0C},     {"Equal", 0x0D}, {"BracketLeft", 0x1A}, {"BracketRight", 0x1B}, {"Semicolon", 0x27},
-        {"Quote", 0x28},     {"Backquote", 0x29}, {"Backslash", 0x2B}, {"Comma", 0x33},     {"Period", 0x34},
-        {"Slash", 0x35},
+        {"Minus", 0x0C},     {"Equal", 0x0D},  {"BracketLeft", 0x1A}, {"BracketRight", 0x1B},
+        {"Semicolon", 0x27}, {"Quote", 0x28},  {"Backquote", 0x29},   {"Backslash", 0x2B},
+        {"Comma", 0x33},     {"Period", 0x34}, {"Slash", 0x35},
     };
     for (const auto& [code, scan] : punctuation) codes[code] = scan;
     return codes;
@@ -39,18 +39,43 @@ std::unordered_map<std::string, unsigned int> scan_codes() {
 
 std::unordered_map<std::string, unsigned int> fixed_virtual_keys() {
     std::unordered_map<std::string, unsigned int> keys{
-        {"Backspace", VK_BACK}, {"Tab", VK_TAB}, {"Enter", VK_RETURN}, {"Space", VK_SPACE}, {"Escape", VK_ESCAPE},
-        {"Insert", VK_INSERT}, {"Delete", VK_DELETE}, {"Home", VK_HOME}, {"End", VK_END}, {"PageUp", VK_PRIOR},
-        {"PageDown", VK_NEXT}, {"ArrowUp", VK_UP}, {"ArrowDown", VK_DOWN}, {"ArrowLeft", VK_LEFT},
-        {"ArrowRight", VK_RIGHT}, {"CapsLock", VK_CAPITAL}, {"NumLock", VK_NUMLOCK}, {"ScrollLock", VK_SCROLL},
-        {"PrintScreen", VK_SNAPSHOT}, {"Pause", VK_PAUSE}, {"NumpadAdd", VK_ADD}, {"NumpadSubtract", VK_SUBTRACT},
-        {"NumpadMultiply", VK_MULTIPLY}, {"NumpadDivide", VK_DIVIDE}, {"NumpadDecimal", VK_DECIMAL},
+        {"Backspace", VK_BACK},
+        {"Tab", VK_TAB},
+        {"Enter", VK_RETURN},
+        {"Space", VK_SPACE},
+        {"Escape", VK_ESCAPE},
+        {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE},
+        {"Home", VK_HOME},
+        {"End", VK_END},
+        {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT},
+        {"ArrowUp", VK_UP},
+        {"ArrowDown", VK_DOWN},
+        {"ArrowLeft", VK_LEFT},
+        {"ArrowRight", VK_RIGHT},
+        {"CapsLock", VK_CAPITAL},
+        {"NumLock", VK_NUMLOCK},
+        {"ScrollLock", VK_SCROLL},
+        {"PrintScreen", VK_SNAPSHOT},
+        {"Pause", VK_PAUSE},
+        {"NumpadAdd", VK_ADD},
+        {"NumpadSubtract", VK_SUBTRACT},
+        {"NumpadMultiply", VK_MULTIPLY},
+        {"NumpadDivide", VK_DIVIDE},
+        {"NumpadDecimal", VK_DECIMAL},
         // Windows gives the keypad's Enter and "=" no virtual keys of their own.
-        {"NumpadEnter", VK_RETURN}, {"NumpadEqual", VK_OEM_NEC_EQUAL},
-        {"AudioVolumeUp", VK_VOLUME_UP}, {"AudioVolumeDown", VK_VOLUME_DOWN}, {"AudioVolumeMute", VK_VOLUME_MUTE},
-        {"MediaPlay", VK_MEDIA_PLAY_PAUSE}, {"MediaPause", VK_MEDIA_PLAY_PAUSE},
-        {"MediaPlayPause", VK_MEDIA_PLAY_PAUSE}, {"MediaStop", VK_MEDIA_STOP},
-        {"MediaTrackNext", VK_MEDIA_NEXT_TRACK}, {"MediaTrackPrevious", VK_MEDIA_PREV_TRACK},
+        {"NumpadEnter", VK_RETURN},
+        {"NumpadEqual", VK_OEM_NEC_EQUAL},
+        {"AudioVolumeUp", VK_VOLUME_UP},
+        {"AudioVolumeDown", VK_VOLUME_DOWN},
+        {"AudioVolumeMute", VK_VOLUME_MUTE},
+        {"MediaPlay", VK_MEDIA_PLAY_PAUSE},
+        {"MediaPause", VK_MEDIA_PLAY_PAUSE},
+        {"MediaPlayPause", VK_MEDIA_PLAY_PAUSE},
+        {"MediaStop", VK_MEDIA_STOP},
+        {"MediaTrackNext", VK_MEDIA_NEXT_TRACK},
+        {"MediaTrackPrevious", VK_MEDIA_PREV_TRACK},
     };
     for (unsigned int i = 0; i < 24; ++i) keys["F" + std::to_string(i + 1)] = VK_F1 + i;
     for (unsigned int i = 0; i < 10; ++i) keys["Numpad" + std::to_string(i)] = VK_NUMPAD0 + i;

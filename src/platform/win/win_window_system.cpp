@@ -1,6 +1,7 @@
 #include "win_window_system.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "win_text.h"

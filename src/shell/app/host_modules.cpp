@@ -24,21 +24,19 @@ HostModules::HostModules(HostContext& context)
     if (context.shortcuts) {
         hands_free_.emplace(*context.shortcuts, std::cerr);
         // Status is sent from any thread; the registrations belong to the GUI thread.
-        overlay_.set_shown_listener([this](bool shown) {
-            post_to_gui([this, shown] { hands_free_->set_active(shown); });
-        });
+        overlay_.set_shown_listener(
+            [this](bool shown) { post_to_gui([this, shown] { hands_free_->set_active(shown); }); });
     }
-    register_host_commands(context.commands, {
-                                                 .store = context.state.store,
-                                                 .apply_hotkeys = [this](const Settings& settings) {
-                                                     return apply_hotkeys(settings);
-                                                 },
-                                                 .overlay = overlay_,
-                                                 .process_sources = process_source_factory(),
-                                                 .extra_process_ids = extra_process_ids(*windows_),
-                                                 .updates = updates_.command_context(),
-                                                 .app = context.app,
-                                             });
+    register_host_commands(context.commands,
+                           {
+                               .store = context.state.store,
+                               .apply_hotkeys = [this](const Settings& settings) { return apply_hotkeys(settings); },
+                               .overlay = overlay_,
+                               .process_sources = process_source_factory(),
+                               .extra_process_ids = extra_process_ids(*windows_),
+                               .updates = updates_.command_context(),
+                               .app = context.app,
+                           });
 }
 
 HostModules::~HostModules() { stop_background_actors(); }

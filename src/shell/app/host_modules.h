@@ -52,9 +52,9 @@ private:
     HostStoreDetection detection_store_;
     OverlayController overlay_;
     HotkeyHandler hotkeys_;
-    std::optional<HandsFreeKeys> hands_free_;  // GUI thread only; none without a facility
+    std::optional<HandsFreeKeys> hands_free_;        // GUI thread only; none without a facility
     std::unique_ptr<WindowSystem> watcher_windows_;  // the watcher thread's own connection
-    StoppableClock watcher_clock_;  // never stopped: the watcher lives as long as the process
+    StoppableClock watcher_clock_;                   // never stopped: the watcher lives as long as the process
     StoppableClock follow_clock_;
     UpdateService updates_;
     std::unique_ptr<FollowThread> follow_;

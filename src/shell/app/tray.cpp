@@ -31,10 +31,14 @@ void Tray::on_menu_item(const QString& id) {
     const auto run = [](const std::function<void()>& action) {
         if (action) action();
     };
-    if (id == QLatin1String("open")) run(actions_.open_main);
-    else if (id == QLatin1String("overlay")) run(actions_.toggle_overlay_visible);
-    else if (id == QLatin1String("lock")) run(actions_.toggle_overlay_locked);
-    else if (id == QLatin1String("quit")) run(actions_.quit);
+    if (id == QLatin1String("open"))
+        run(actions_.open_main);
+    else if (id == QLatin1String("overlay"))
+        run(actions_.toggle_overlay_visible);
+    else if (id == QLatin1String("lock"))
+        run(actions_.toggle_overlay_locked);
+    else if (id == QLatin1String("quit"))
+        run(actions_.quit);
 }
 
 void Tray::on_activated(QSystemTrayIcon::ActivationReason reason) {

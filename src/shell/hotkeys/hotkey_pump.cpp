@@ -60,8 +60,8 @@ std::unique_ptr<HotkeyPump> HotkeyPump::create(ShortcutHandler handler) {
         return nullptr;
     }
     if (!*backend) {
-        std::cerr << "Tavrel: global hotkeys are not available on this window system (" << platform.toStdString()
-                  << ")" << std::endl;
+        std::cerr << "Tavrel: global hotkeys are not available on this window system (" << platform.toStdString() << ")"
+                  << std::endl;
         return nullptr;
     }
     return std::unique_ptr<HotkeyPump>(new HotkeyPump(std::move(*backend)));

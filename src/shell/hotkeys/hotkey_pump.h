@@ -5,8 +5,8 @@
 #include <QObject>
 #include <memory>
 
-#include "platform/shortcut_backend.h"
 #include "platform/interfaces.h"
+#include "platform/shortcut_backend.h"
 
 namespace tavrel::shell {
 

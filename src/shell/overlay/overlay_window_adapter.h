@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/overlay_styling.h"
 #include "platform/interfaces.h"
+#include "platform/overlay_styling.h"
 #include "windows/web_window.h"
 
 namespace tavrel::shell {

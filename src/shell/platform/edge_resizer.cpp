@@ -29,9 +29,7 @@ Qt::Edges resize_edges_at(QPoint point, QSize window, int border) {
     return edges;
 }
 
-EdgeResizer::EdgeResizer(QWidget* window) : QObject(window), window_(window) {
-    qApp->installEventFilter(this);
-}
+EdgeResizer::EdgeResizer(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
 EdgeResizer::~EdgeResizer() {
     qApp->removeEventFilter(this);
@@ -46,25 +44,24 @@ Qt::Edges EdgeResizer::edges_under_pointer(QObject* watched, QPoint global) cons
 
 bool EdgeResizer::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) {
-            show_cursor_for(edges_under_pointer(watched, mouse->globalPosition().toPoint()));
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() == Qt::NoButton) {
+                show_cursor_for(edges_under_pointer(watched, mouse->globalPosition().toPoint()));
+            }
+            return false;
         }
-        return false;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::Edges edges = edges_under_pointer(watched, mouse->globalPosition().toPoint());
-        if (mouse->button() != Qt::LeftButton || !edges || !window_->windowHandle()) return false;
-        // The page never sees this press: the border belongs to the frame.
-        return window_->windowHandle()->startSystemResize(edges);
-    }
-    case QEvent::Leave:
-        if (watched == window_) show_cursor_for({});
-        return false;
-    default:
-        return false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const Qt::Edges edges = edges_under_pointer(watched, mouse->globalPosition().toPoint());
+            if (mouse->button() != Qt::LeftButton || !edges || !window_->windowHandle()) return false;
+            // The page never sees this press: the border belongs to the frame.
+            return window_->windowHandle()->startSystemResize(edges);
+        }
+        case QEvent::Leave:
+            if (watched == window_) show_cursor_for({});
+            return false;
+        default: return false;
     }
 }
 

@@ -38,7 +38,8 @@ public:
             refuse("Update URLs must use HTTPS: " + target.toString());
         });
         QObject::connect(reply_.get(), &QNetworkReply::downloadProgress, reply_.get(), [this](qint64 received, qint64) {
-            if (received > QtHttpClient::MAX_BODY_BYTES) refuse(QStringLiteral("The download is larger than the updater accepts"));
+            if (received > QtHttpClient::MAX_BODY_BYTES)
+                refuse(QStringLiteral("The download is larger than the updater accepts"));
         });
         if (on_data) {
             reply_->setReadBufferSize(QtHttpClient::READ_BUFFER_BYTES);
@@ -87,8 +88,8 @@ Result<HttpResponse> QtHttpClient::get(const std::string& url, const std::string
 Result<HttpDownload> QtHttpClient::download(const std::string& url, const std::string& accept,
                                             const std::filesystem::path& directory) {
     const std::filesystem::path target =
-        directory / ("tavrel-update-" + QString::number(QRandomGenerator::system()->generate64(), 16).toStdString() +
-                     ".download");
+        directory /
+        ("tavrel-update-" + QString::number(QRandomGenerator::system()->generate64(), 16).toStdString() + ".download");
     // Written to a new temporary file beside `target`; commit() flushes it to
     // disk before it takes the name, and without a commit it is discarded.
     QSaveFile file(QString::fromStdU16String(target.u16string()));

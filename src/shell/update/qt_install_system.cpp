@@ -69,7 +69,8 @@ Status QtInstallSystem::replace_file(const std::filesystem::path& target, const 
             return make_error("Could not replace " + target.string());
         }
     }
-    if (!out.commit()) return make_error("Could not replace " + target.string() + ": " + out.errorString().toStdString());
+    if (!out.commit())
+        return make_error("Could not replace " + target.string() + ": " + out.errorString().toStdString());
     return {};
 }
 

@@ -16,8 +16,8 @@ std::string user_agent(const std::optional<UpdateConfig>& config) {
 
 }  // namespace
 
-UpdateService::UpdateService(std::optional<UpdateConfig> config, EventSink& events, Notifier& notifier,
-                             AppControl& app, StoppableClock* clock)
+UpdateService::UpdateService(std::optional<UpdateConfig> config, EventSink& events, Notifier& notifier, AppControl& app,
+                             StoppableClock* clock)
     : config_(for_this_install(std::move(config), install_system_)),
       events_(events),
       notifier_(notifier),

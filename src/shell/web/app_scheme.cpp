@@ -21,12 +21,23 @@ QByteArray mime_type_of(const QString& file) {
     // Module scripts are refused without a JavaScript type, so the common
     // web types are fixed here rather than left to the system's database.
     static const QHash<QString, QByteArray> known{
-        {"html", "text/html"},          {"js", "text/javascript"}, {"mjs", "text/javascript"},
-        {"css", "text/css"},            {"json", "application/json"}, {"map", "application/json"},
-        {"svg", "image/svg+xml"},       {"png", "image/png"},       {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},         {"webp", "image/webp"},     {"ico", "image/x-icon"},
-        {"woff2", "font/woff2"},        {"woff", "font/woff"},      {"wasm", "application/wasm"},
-        {"txt", "text/plain"},          {"webmanifest", "application/manifest+json"},
+        {"html", "text/html"},
+        {"js", "text/javascript"},
+        {"mjs", "text/javascript"},
+        {"css", "text/css"},
+        {"json", "application/json"},
+        {"map", "application/json"},
+        {"svg", "image/svg+xml"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"webp", "image/webp"},
+        {"ico", "image/x-icon"},
+        {"woff2", "font/woff2"},
+        {"woff", "font/woff"},
+        {"wasm", "application/wasm"},
+        {"txt", "text/plain"},
+        {"webmanifest", "application/manifest+json"},
     };
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (auto it = known.find(suffix); it != known.end()) return *it;
@@ -69,7 +80,9 @@ QString not_found_page(const std::function<bool(const QString&)>& exists) {
 }
 
 AppSchemeHandler::AppSchemeHandler(QString bundle_root, QString content_policy, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), bundle_root_(std::move(bundle_root)), content_policy_(std::move(content_policy)) {}
+    : QWebEngineUrlSchemeHandler(parent),
+      bundle_root_(std::move(bundle_root)),
+      content_policy_(std::move(content_policy)) {}
 
 bool AppSchemeHandler::bundle_has(const QString& file) const {
     const QFileInfo info(bundle_root_ + '/' + file);

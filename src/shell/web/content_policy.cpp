@@ -44,8 +44,7 @@ QString content_security_policy(const QString& cloud_url) {
 
 QByteArray with_policy_meta(const QByteArray& html, const QString& policy) {
     const QString escaped = policy.toHtmlEscaped();
-    const QByteArray meta =
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"" + escaped.toUtf8() + "\">";
+    const QByteArray meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"" + escaped.toUtf8() + "\">";
     // After the opening <head ...> tag; pages without one get it in front.
     static const QRegularExpression head_tag("<head(\\s[^>]*)?>", QRegularExpression::CaseInsensitiveOption);
     const QString text = QString::fromUtf8(html);

@@ -40,7 +40,8 @@ void answer(QWebEngineDownloadRequest* download) {
     }
     QWidget* parent = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
     const QString proposed = QDir(start_folder()).filePath(proposed_file_name(download->suggestedFileName()));
-    const QString chosen = QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, QObject::tr("Save a copy"), proposed);
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, QObject::tr("Save a copy"), proposed);
     if (chosen.isEmpty()) {
         download->cancel();
         return;

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "windows/window_config.h"
 #include "platform/window_frame.h"
+#include "windows/window_config.h"
 
 class QWebEnginePage;
 class QWebEngineView;

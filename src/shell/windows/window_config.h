@@ -10,7 +10,7 @@ namespace tavrel::shell {
 struct WindowConfig {
     QString label;
     QString title;
-    QString page;                    // path in the web bundle
+    QString page;  // path in the web bundle
     QSize size;
     QSize minimum_size;
     std::optional<QPoint> position;  // none: centred on the screen

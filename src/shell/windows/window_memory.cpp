@@ -29,9 +29,12 @@ bool on_some_screen(const QRect& geometry) {
 
 QByteArray to_json_text(const RememberedWindow& state) {
     const QRect& g = state.normal_geometry;
-    const QJsonObject object{{"x", g.x()},           {"y", g.y()},
-                             {"width", g.width()},   {"height", g.height()},
-                             {"maximized", state.maximized}, {"fullscreen", state.fullscreen}};
+    const QJsonObject object{{"x", g.x()},
+                             {"y", g.y()},
+                             {"width", g.width()},
+                             {"height", g.height()},
+                             {"maximized", state.maximized},
+                             {"fullscreen", state.fullscreen}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -43,7 +46,8 @@ std::optional<RememberedWindow> remembered_window_from_json(const QByteArray& te
         if (!object.value(key).isDouble()) return std::nullopt;
     }
     RememberedWindow state;
-    state.normal_geometry = QRect(object["x"].toInt(), object["y"].toInt(), object["width"].toInt(), object["height"].toInt());
+    state.normal_geometry =
+        QRect(object["x"].toInt(), object["y"].toInt(), object["width"].toInt(), object["height"].toInt());
     if (state.normal_geometry.width() <= 0 || state.normal_geometry.height() <= 0) return std::nullopt;
     state.maximized = object["maximized"].toBool();
     state.fullscreen = object["fullscreen"].toBool();

@@ -59,7 +59,9 @@ async function appToken(settings: TwitchSettings, fetcher: typeof fetch): Promis
   const key = `${settings.authBase}|${settings.clientId}`;
   if (cachedToken && cachedToken.key === key && cachedToken.expiresAt > Date.now() + 60_000) return cachedToken.token;
   const form = new URLSearchParams({
-    client_id: settings.clientId ?? '', client_secret: settings.clientSecret ?? '', grant_type: 'client_credentials',
+    client_id: settings.clientId ?? '',
+    client_secret: settings.clientSecret ?? '',
+    grant_type: 'client_credentials',
   });
   const answer = await fetcher(`${settings.authBase}/token`, { method: 'POST', body: form });
   if (!answer.ok) throw new Error(`token request failed with ${answer.status}`);
@@ -72,7 +74,9 @@ async function helix(settings: TwitchSettings, fetcher: typeof fetch, path: stri
   const token = await appToken(settings, fetcher);
   const url = new URL(`${settings.apiBase}/${path}`);
   for (const [name, value] of Object.entries(params)) url.searchParams.set(name, value);
-  const answer = await fetcher(url, { headers: { 'Client-Id': settings.clientId ?? '', Authorization: `Bearer ${token}` } });
+  const answer = await fetcher(url, {
+    headers: { 'Client-Id': settings.clientId ?? '', Authorization: `Bearer ${token}` },
+  });
   if (answer.status === 401) cachedToken = null;
   if (!answer.ok) throw new Error(`${path} failed with ${answer.status}`);
   return (await answer.json()) as { data: TwitchCategory[]; pagination?: { cursor?: string } };
@@ -81,18 +85,31 @@ async function helix(settings: TwitchSettings, fetcher: typeof fetch, path: stri
 async function search(settings: TwitchSettings, fetcher: typeof fetch, query: string): Promise<Response> {
   const trimmed = query.trim();
   if (trimmed.length < 2) return json(200, { games: [] });
-  const page = await helix(settings, fetcher, 'search/categories', { query: trimmed.slice(0, 100), first: String(SEARCH_RESULTS) });
-  return json(200, { games: page.data.map((game) => ({ id: game.id, name: game.name, boxArt: game.box_art_url ?? null })) });
+  const page = await helix(settings, fetcher, 'search/categories', {
+    query: trimmed.slice(0, 100),
+    first: String(SEARCH_RESULTS),
+  });
+  return json(200, {
+    games: page.data.map((game) => ({ id: game.id, name: game.name, boxArt: game.box_art_url ?? null })),
+  });
 }
 
 async function topGames(settings: TwitchSettings, fetcher: typeof fetch): Promise<DirectoryRow[]> {
   const rows: DirectoryRow[] = [];
   let cursor: string | undefined;
   while (rows.length < TOP_GAMES) {
-    const page = await helix(settings, fetcher, 'games/top', { first: String(PAGE_SIZE), ...(cursor ? { after: cursor } : {}) });
+    const page = await helix(settings, fetcher, 'games/top', {
+      first: String(PAGE_SIZE),
+      ...(cursor ? { after: cursor } : {}),
+    });
     for (const game of page.data) {
       if (rows.length < TOP_GAMES && !rows.some((row) => row.twitch_id === game.id)) {
-        rows.push({ twitch_id: game.id, name: game.name, box_art_url: game.box_art_url ?? null, rank: rows.length + 1 });
+        rows.push({
+          twitch_id: game.id,
+          name: game.name,
+          box_art_url: game.box_art_url ?? null,
+          rank: rows.length + 1,
+        });
       }
     }
     cursor = page.pagination?.cursor;
@@ -111,10 +128,16 @@ async function refresh(settings: TwitchSettings, fetcher: typeof fetch, store: D
 
 // `signedIn` tells whether the caller presented a valid session of an
 // account: anyone with the project's key may search, only accounts refresh.
-export async function handleTwitchGames(req: Request, settings: TwitchSettings, store: DirectoryStore,
-  signedIn: () => Promise<boolean>, fetcher: typeof fetch = fetch): Promise<Response> {
+export async function handleTwitchGames(
+  req: Request,
+  settings: TwitchSettings,
+  store: DirectoryStore,
+  signedIn: () => Promise<boolean>,
+  fetcher: typeof fetch = fetch,
+): Promise<Response> {
   if (req.method === 'POST' && !(await signedIn())) return json(401, { error: 'Sign in to refresh the directory' });
-  if (!settings.clientId || !settings.clientSecret) return json(503, { error: 'The streaming directory is not configured' });
+  if (!settings.clientId || !settings.clientSecret)
+    return json(503, { error: 'The streaming directory is not configured' });
   try {
     if (req.method === 'GET') return await search(settings, fetcher, new URL(req.url).searchParams.get('q') ?? '');
     if (req.method === 'POST') {

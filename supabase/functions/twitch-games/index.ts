@@ -16,7 +16,11 @@ const admin = createClient(Deno.env.get('SUPABASE_URL')!, Deno.env.get('SUPABASE
 
 const store: DirectoryStore = {
   async newestUpdate() {
-    const { data, error } = await admin.from('twitch_games').select('updated_at').order('updated_at', { ascending: false }).limit(1);
+    const { data, error } = await admin
+      .from('twitch_games')
+      .select('updated_at')
+      .order('updated_at', { ascending: false })
+      .limit(1);
     if (error) throw error;
     return data?.[0]?.updated_at ?? null;
   },
@@ -38,7 +42,12 @@ async function callerSignedIn(req: Request): Promise<boolean> {
 
 Deno.serve(async (req: Request) => {
   if (req.method === 'OPTIONS') return new Response('ok', { headers: CORS });
-  const answer = await handleTwitchGames(req, twitchSettings((name) => Deno.env.get(name)), store, () => callerSignedIn(req));
+  const answer = await handleTwitchGames(
+    req,
+    twitchSettings((name) => Deno.env.get(name)),
+    store,
+    () => callerSignedIn(req),
+  );
   for (const [name, value] of Object.entries(CORS)) answer.headers.set(name, value);
   return answer;
 });

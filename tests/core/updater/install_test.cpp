@@ -22,7 +22,9 @@ TEST(PackageFormat, ToldFromTheFirstBytes) {
         {bytes_of("MZ\x90\x00"), PackageFormat::windows_executable},
         {MSI_START, PackageFormat::windows_installer_package},
         {DEB_START, PackageFormat::debian_package},
-        {bytes_of("\x7f" "ELF\x02"), PackageFormat::elf},
+        {bytes_of("\x7f"
+                  "ELF\x02"),
+         PackageFormat::elf},
         {bytes_of(""), PackageFormat::unknown},
         {bytes_of("M"), PackageFormat::unknown},
         {bytes_of("!<arch>"), PackageFormat::unknown},
@@ -127,8 +129,10 @@ TEST_F(Install, RefusalsLeaveNothingInstalledOrBehind) {
         {"build from source", InstallKind::unmanaged, DEB_START, std::nullopt,
          "This copy of Tavrel was not installed from a package and cannot update itself. "
          "Please install the new version from the download page."},
-        {"AppImage gone", InstallKind::app_image, bytes_of("\x7f" "ELF"), std::nullopt,
-         "Tavrel is no longer running from an AppImage"},
+        {"AppImage gone", InstallKind::app_image,
+         bytes_of("\x7f"
+                  "ELF"),
+         std::nullopt, "Tavrel is no longer running from an AppImage"},
         {"not an installer for Windows", InstallKind::windows_setup, DEB_START, std::nullopt,
          "The update is neither an executable nor a Windows Installer package"},
     };
@@ -150,7 +154,8 @@ protected:
     void SetUp() override {
         Install::SetUp();
         image_ = dir_.path() / "Tavrel.AppImage";
-        write_file(image_, bytes_of("\x7f" "ELF old release"));
+        write_file(image_, bytes_of("\x7f"
+                                    "ELF old release"));
         system_.kind = InstallKind::app_image;
         system_.app_image = image_;
     }
@@ -159,7 +164,9 @@ protected:
 };
 
 TEST_F(AppImageInstall, ReplacesTheImageAndRelaunches) {
-    auto update = bytes_of("\x7f" "ELF new release, rather longer than the old one");
+    auto update = bytes_of(
+        "\x7f"
+        "ELF new release, rather longer than the old one");
     ASSERT_TRUE(install_update(downloaded(update), PackageFormat::elf, system_).ok());
     EXPECT_EQ(read_file(image_), update);
     EXPECT_EQ(system_.relaunched, std::vector<fs::path>{image_});
@@ -170,7 +177,8 @@ TEST_F(AppImageInstall, RefusesBytesThatAreNoAppImage) {
     auto status = install_update(downloaded(bytes_of("MZ windows setup")), PackageFormat::windows_executable, system_);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), "The update is not a Linux AppImage");
-    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_EQ(read_file(image_), bytes_of("\x7f"
+                                          "ELF old release"));
     EXPECT_TRUE(system_.relaunched.empty());
 }
 
@@ -197,7 +205,9 @@ protected:
     fakes::FakeAppControl app_;
     UpdateCommandContext context_{
         state_, UpdateConfig{"https://e", key_->public_key_base64(), "0.2.1", "linux-x86_64-appimage"}, system_, app_};
-    const std::vector<uint8_t> update_ = bytes_of("\x7f" "ELF 0.3.0");
+    const std::vector<uint8_t> update_ = bytes_of(
+        "\x7f"
+        "ELF 0.3.0");
 };
 MinisignKey* UpdateCommands::key_ = nullptr;
 
@@ -232,7 +242,8 @@ TEST_F(UpdateCommands, InstallVerifiesTheFileAgainAndEmptiesTheSlotOnFailure) {
     auto result = call("update_install");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "The update's signature does not match its content");
-    EXPECT_EQ(read_file(image_), bytes_of("\x7f" "ELF old release"));
+    EXPECT_EQ(read_file(image_), bytes_of("\x7f"
+                                          "ELF old release"));
     EXPECT_TRUE(system_.relaunched.empty());
     EXPECT_TRUE(app_.exit_codes.empty());
     EXPECT_TRUE(files_in(temp_.path()).empty());

@@ -13,8 +13,8 @@ protected:
 };
 
 TEST_P(MinisignVerify, AcceptsTheSignedBytesAndAnswersTheTrustedComment) {
-    auto comment = verify_minisign(installer_, key_->sign(installer_, GetParam(), "version:0.3.0"),
-                                   key_->public_key_base64());
+    auto comment =
+        verify_minisign(installer_, key_->sign(installer_, GetParam(), "version:0.3.0"), key_->public_key_base64());
     ASSERT_TRUE(comment.ok()) << comment.error();
     EXPECT_EQ(*comment, "version:0.3.0");
 }
@@ -67,17 +67,18 @@ INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MinisignVerify,
 
 TEST_F(MinisignVerify, PrehashedSignatureCannotPassAsLegacy) {
     // Flipping the algorithm tag makes the signature cover different bytes.
-    std::string signature = edit_signature_file(key_->sign(installer_, SignatureAlgorithm::prehashed), [](std::string& text) {
-        auto line = text.find('\n') + 1;
-        std::string encoded = text.substr(line, text.find('\n', line) - line);
-        std::vector<uint8_t> raw(encoded.size());
-        size_t length = 0;
-        sodium_base642bin(raw.data(), raw.size(), encoded.data(), encoded.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL);
-        raw.resize(length);
-        raw[1] = 'd';
-        text.replace(line, encoded.size(), base64_of(raw));
-    });
+    std::string signature =
+        edit_signature_file(key_->sign(installer_, SignatureAlgorithm::prehashed), [](std::string& text) {
+            auto line = text.find('\n') + 1;
+            std::string encoded = text.substr(line, text.find('\n', line) - line);
+            std::vector<uint8_t> raw(encoded.size());
+            size_t length = 0;
+            sodium_base642bin(raw.data(), raw.size(), encoded.data(), encoded.size(), nullptr, &length, nullptr,
+                              sodium_base64_VARIANT_ORIGINAL);
+            raw.resize(length);
+            raw[1] = 'd';
+            text.replace(line, encoded.size(), base64_of(raw));
+        });
     EXPECT_FALSE(verify_minisign(installer_, signature, key_->public_key_base64()).ok());
 }
 

@@ -64,7 +64,8 @@ MinisignKey::MinisignKey() : public_file_(dir_.path() / "key.pub"), secret_file_
 
 std::string MinisignKey::public_key_base64() const { return base64_of(read_file(public_file_)); }
 
-void MinisignKey::sign_file(const fs::path& file, SignatureAlgorithm algorithm, const std::string& trusted_comment) const {
+void MinisignKey::sign_file(const fs::path& file, SignatureAlgorithm algorithm,
+                            const std::string& trusted_comment) const {
     std::string legacy = algorithm == SignatureAlgorithm::legacy ? " -l" : "";
     std::string comment = trusted_comment.empty() ? "" : " -t '" + trusted_comment + "'";
     run("minisign -S" + legacy + " -s " + quoted(secret_file_) + " -m " + quoted(file) + comment);

@@ -6,8 +6,9 @@ namespace tavrel::testing {
 namespace {
 
 TEST(ReleaseClaims, ReadFromTheTrustedComment) {
-    auto claims = parse_release_claims("timestamp:1797000000\tfile:tavrel_0.3.0_amd64.deb\tversion:0.3.0\t"
-                                       "platform:linux-x86_64\tsha256:ab12\thashed");
+    auto claims = parse_release_claims(
+        "timestamp:1797000000\tfile:tavrel_0.3.0_amd64.deb\tversion:0.3.0\t"
+        "platform:linux-x86_64\tsha256:ab12\thashed");
     ASSERT_TRUE(claims.ok()) << claims.error();
     EXPECT_EQ(claims->version, "0.3.0");
     EXPECT_EQ(claims->platform, "linux-x86_64");
@@ -42,7 +43,8 @@ TEST(ReleaseClaims, MustMatchThePackageAndBeNewerThanTheRunningBuild) {
         {{"linux-x86_64", "0.3.0-rc.2", "0.3.0-rc.1", "cd34"}, "The update's signed digest does not match its content"},
         {{"linux-x86_64", "0.3.0-rc.2", "0.3.0-rc.2", "ab12"},
          "The update's signed version 0.3.0-rc.2 is not newer than 0.3.0-rc.2"},
-        {{"linux-x86_64", "0.3.0-rc.2", "0.3.0", "ab12"}, "The update's signed version 0.3.0-rc.2 is not newer than 0.3.0"},
+        {{"linux-x86_64", "0.3.0-rc.2", "0.3.0", "ab12"},
+         "The update's signed version 0.3.0-rc.2 is not newer than 0.3.0"},
         {{"linux-x86_64", "0.3.0", "0.2.1", "ab12"},
          "The release manifest announces 0.3.0 but the update is signed as 0.3.0-rc.2"},
     };

@@ -128,7 +128,8 @@ TEST_F(UpdateCycle, BadDownloadsAreReportedAndNeverKept) {
          [&] {
              auto other = bytes_of("!<arch>\nanother package");
              offer("0.3.0", installer_,
-                   key_->sign(installer_, SignatureAlgorithm::prehashed, release_comment("0.3.0", "linux-x86_64", other)));
+                   key_->sign(installer_, SignatureAlgorithm::prehashed,
+                              release_comment("0.3.0", "linux-x86_64", other)));
          },
          "The update's signed digest does not match its content"},
         {"signed without claims", [&] { offer("0.3.0", installer_, key_->sign(installer_)); },

@@ -14,11 +14,20 @@ struct VersionOrder {
 
 TEST(SemVer, PrecedenceFollowsTheRules) {
     const VersionOrder cases[] = {
-        {"0.2.1", "0.2.2"},           {"0.2.1", "0.3.0"},           {"0.2.1", "1.0.0"},
-        {"0.2.9", "0.2.10"},          {"1.0.0-alpha", "1.0.0"},     {"1.0.0-alpha", "1.0.0-alpha.1"},
-        {"1.0.0-alpha.1", "1.0.0-alpha.beta"}, {"1.0.0-alpha.beta", "1.0.0-beta"},
-        {"1.0.0-beta", "1.0.0-beta.2"}, {"1.0.0-beta.2", "1.0.0-beta.11"}, {"1.0.0-beta.11", "1.0.0-rc.1"},
-        {"1.0.0-rc.1", "1.0.0"},      {"0.2.1", "0.2.2-rc.1"},      {"0.2.1-rc.9", "0.2.1"},
+        {"0.2.1", "0.2.2"},
+        {"0.2.1", "0.3.0"},
+        {"0.2.1", "1.0.0"},
+        {"0.2.9", "0.2.10"},
+        {"1.0.0-alpha", "1.0.0"},
+        {"1.0.0-alpha", "1.0.0-alpha.1"},
+        {"1.0.0-alpha.1", "1.0.0-alpha.beta"},
+        {"1.0.0-alpha.beta", "1.0.0-beta"},
+        {"1.0.0-beta", "1.0.0-beta.2"},
+        {"1.0.0-beta.2", "1.0.0-beta.11"},
+        {"1.0.0-beta.11", "1.0.0-rc.1"},
+        {"1.0.0-rc.1", "1.0.0"},
+        {"0.2.1", "0.2.2-rc.1"},
+        {"0.2.1-rc.9", "0.2.1"},
     };
     for (const auto& [lower, higher] : cases) {
         auto a = parse_semver(lower);
@@ -30,8 +39,8 @@ TEST(SemVer, PrecedenceFollowsTheRules) {
 }
 
 TEST(SemVer, EqualPrecedenceIgnoresBuildAndPrefix) {
-    const VersionOrder cases[] = {{"0.2.1", "0.2.1"}, {"0.2.1", "v0.2.1"}, {"0.2.1+build.7", "0.2.1"},
-                                  {"1.0.0-rc.1+a", "1.0.0-rc.1+b"}};
+    const VersionOrder cases[] = {
+        {"0.2.1", "0.2.1"}, {"0.2.1", "v0.2.1"}, {"0.2.1+build.7", "0.2.1"}, {"1.0.0-rc.1+a", "1.0.0-rc.1+b"}};
     for (const auto& [left, right] : cases) {
         EXPECT_EQ(compare_semver(*parse_semver(left), *parse_semver(right)), 0) << left << " = " << right;
     }
@@ -68,10 +77,10 @@ TEST(Rfc3339, AcceptsDateTimesWithZonesAndFractions) {
 }
 
 TEST(Rfc3339, RejectsOtherForms) {
-    for (const char* text : {"", "2026-12-14", "2026-12-14T05:16:46", "2026-13-01T00:00:00Z",
-                             "2025-02-29T00:00:00Z", "2026-04-31T00:00:00Z", "2026-12-14T24:00:00Z",
-                             "2026-12-14T05:60:00Z", "2026-12-14T05:16:46.Z", "2026-12-14T05:16:46+0200",
-                             "2026-12-14T05:16:46Z trailing", "14/12/2026 05:16", "2026-1-14T05:16:46Z"}) {
+    for (const char* text :
+         {"", "2026-12-14", "2026-12-14T05:16:46", "2026-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
+          "2026-04-31T00:00:00Z", "2026-12-14T24:00:00Z", "2026-12-14T05:60:00Z", "2026-12-14T05:16:46.Z",
+          "2026-12-14T05:16:46+0200", "2026-12-14T05:16:46Z trailing", "14/12/2026 05:16", "2026-1-14T05:16:46Z"}) {
         EXPECT_FALSE(parse_rfc3339(text).has_value()) << text;
     }
 }
@@ -79,8 +88,8 @@ TEST(Rfc3339, RejectsOtherForms) {
 struct ManifestCase {
     const char* name;
     const char* json;
-    const char* version;    // nullptr: an error is expected
-    const char* url;        // or the expected error text
+    const char* version;  // nullptr: an error is expected
+    const char* url;      // or the expected error text
     const char* signature;
 };
 
@@ -97,8 +106,8 @@ TEST(Manifest, ReadsTheReleaseForThisPlatform) {
          R"({"version":"0.3.0","url":"https://top","signature":"TOP",
              "platforms":{"windows-x86_64":{"url":"https://win","signature":"WIN"}}})",
          "0.3.0", "https://top", "TOP"},
-        {"name instead of version", R"({"name":"v0.4.0-beta.1","url":"https://top","signature":"S"})",
-         "v0.4.0-beta.1", "https://top", "S"},
+        {"name instead of version", R"({"name":"v0.4.0-beta.1","url":"https://top","signature":"S"})", "v0.4.0-beta.1",
+         "https://top", "S"},
         {"other members ignored", R"({"version":"1.0.0","url":"u","signature":"s","extra":[1,2]})", "1.0.0", "u", "s"},
         {"no entry at all",
          R"({"version":"0.3.0","platforms":{"windows-x86_64":{"url":"https://win","signature":"WIN"}}})", nullptr,
@@ -107,8 +116,8 @@ TEST(Manifest, ReadsTheReleaseForThisPlatform) {
          nullptr, "The release's entry for linux-x86_64 lacks a url or signature", nullptr},
         {"bad pub_date", R"({"version":"0.3.0","pub_date":"yesterday","url":"u","signature":"s"})", nullptr,
          "The release's pub_date is not an RFC 3339 date-time: yesterday", nullptr},
-        {"pub_date of the wrong type", R"({"version":"0.3.0","pub_date":20261201,"url":"u","signature":"s"})",
-         nullptr, "The release manifest's pub_date is not a string", nullptr},
+        {"pub_date of the wrong type", R"({"version":"0.3.0","pub_date":20261201,"url":"u","signature":"s"})", nullptr,
+         "The release manifest's pub_date is not a string", nullptr},
         {"no version", R"({"url":"u","signature":"s"})", nullptr, "The release manifest has no version", nullptr},
         {"not JSON", "<html>", nullptr, "The release manifest is not a valid JSON object", nullptr},
         {"not an object", "[1]", nullptr, "The release manifest is not a valid JSON object", nullptr},

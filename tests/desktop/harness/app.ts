@@ -34,10 +34,14 @@ function installRecordingBrowser(dirs: { XDG_DATA_HOME: string; XDG_CONFIG_HOME:
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
   chmodSync(script, 0o755);
   mkdirSync(join(dirs.XDG_DATA_HOME, 'applications'), { recursive: true });
-  writeFileSync(join(dirs.XDG_DATA_HOME, 'applications', 'record-link.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Link recorder\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
-  writeFileSync(join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=record-link.desktop\nx-scheme-handler/https=record-link.desktop\n');
+  writeFileSync(
+    join(dirs.XDG_DATA_HOME, 'applications', 'record-link.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Link recorder\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=record-link.desktop\nx-scheme-handler/https=record-link.desktop\n',
+  );
 }
 
 export function makeUserDirs(): UserDirs {
@@ -148,7 +152,8 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
     const pageAt = pages.pageAt;
     const main = await pageAt('app/');
     const loadedAt = await main.evaluate(async () => {
-      if (document.readyState !== 'complete') await new Promise((done) => addEventListener('load', done, { once: true }));
+      if (document.readyState !== 'complete')
+        await new Promise((done) => addEventListener('load', done, { once: true }));
       const navigation = performance.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined;
       return performance.timeOrigin + (navigation?.loadEventEnd ?? performance.now());
     });

@@ -25,9 +25,7 @@ export async function startDesktop(): Promise<Desktop> {
     started.push(startProcess('tint2', [], { env }));
     // Windows are placed in the work area: wait until the panel has claimed
     // its strip, or a window centred before that sits half a panel off.
-    await waitFor('the tray host panel', async () =>
-      (await workArea(env)).height < SCREEN.height ? true : undefined,
-    );
+    await waitFor('the tray host panel', async () => ((await workArea(env)).height < SCREEN.height ? true : undefined));
     return {
       display,
       env,

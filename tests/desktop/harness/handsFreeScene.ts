@@ -87,7 +87,9 @@ export async function startHandsFreeScene(): Promise<HandsFreeScene> {
     await mainEditor(main).locator('.ProseMirror[contenteditable="true"]').waitFor();
     await writeNoteContent(main);
     await waitFor('the game in the host', async () =>
-      (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((b) => b.gameId === note.gameId) ? true : undefined,
+      (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((b) => b.gameId === note.gameId)
+        ? true
+        : undefined,
     );
     await invokeValue(main, 'set_binding', { gameId: note.gameId, process: 'tavrel_test_game' });
     await invokeValue(main, 'set_settings', {
@@ -111,12 +113,16 @@ export async function startHandsFreeScene(): Promise<HandsFreeScene> {
     await overlay.reload();
     await invokeValue(main, 'overlay_pin', { ...note, tied: true });
     await invokeValue(main, 'overlay_set_locked', { locked: true });
-    await waitFor('the overlay shown', async () => ((await windowTitled(started.env, 'Tavrel Overlay')).viewable ? true : undefined));
+    await waitFor('the overlay shown', async () =>
+      (await windowTitled(started.env, 'Tavrel Overlay')).viewable ? true : undefined,
+    );
     await overlay.locator('.ovl-locked-label').waitFor();
     await waitFor('the note on the overlay', async () =>
       (await overlay.locator('.ProseMirror li[data-checked]').count()) === ITEMS.length ? true : undefined,
     );
-    await waitFor('the game in front', async () => ((await activeWindow(started.env)) === gameWindow ? true : undefined));
+    await waitFor('the game in front', async () =>
+      (await activeWindow(started.env)) === gameWindow ? true : undefined,
+    );
 
     const env = started.env;
     return {

@@ -6,7 +6,12 @@ import { waitFor } from './processes';
  * dialog, and answers its id once the workspace has selected it. The main
  * page then hands the game to the host itself.
  */
-export async function addGameThroughDialog(main: Page, query: string, choice: string | RegExp, name: string): Promise<string> {
+export async function addGameThroughDialog(
+  main: Page,
+  query: string,
+  choice: string | RegExp,
+  name: string,
+): Promise<string> {
   const dialog = main.getByRole('dialog');
   await main.getByRole('button', { name: 'Add a game' }).first().click();
   await dialog.getByLabel('Search games').fill(query);
@@ -58,7 +63,10 @@ export interface Seeded {
 }
 
 /** Writes a guest game with one folder and one note straight into the local cache. */
-export async function seedGuestNote(page: Page, names: { game: string; folder: string; note: string }): Promise<Seeded> {
+export async function seedGuestNote(
+  page: Page,
+  names: { game: string; folder: string; note: string },
+): Promise<Seeded> {
   return page.evaluate(async ({ game, folder, note }) => {
     const now = Date.now();
     const ids: Seeded = { gameId: crypto.randomUUID(), folderId: crypto.randomUUID(), noteId: crypto.randomUUID() };
@@ -69,13 +77,37 @@ export async function seedGuestNote(page: Page, names: { game: string; folder: s
       open.onerror = () => reject(open.error);
     });
     const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
-    write.objectStore('games').put({ id: ids.gameId, slug: null, name: game, color: '#38bdf8', sortOrder: 1, pinned: false, viaShare: 0, ...flags });
+    write.objectStore('games').put({
+      id: ids.gameId,
+      slug: null,
+      name: game,
+      color: '#38bdf8',
+      sortOrder: 1,
+      pinned: false,
+      viaShare: 0,
+      ...flags,
+    });
     write.objectStore('folders').put({
-      id: ids.folderId, gameId: ids.gameId, name: folder, icon: null, color: null, sortOrder: 1,
-      version: 1, role: 'admin', ownerId: null, ...flags,
+      id: ids.folderId,
+      gameId: ids.gameId,
+      name: folder,
+      icon: null,
+      color: null,
+      sortOrder: 1,
+      version: 1,
+      role: 'admin',
+      ownerId: null,
+      ...flags,
     });
     write.objectStore('notes').put({
-      id: ids.noteId, folderId: ids.folderId, title: note, icon: null, body: '', sortOrder: 1, version: 1, ...flags,
+      id: ids.noteId,
+      folderId: ids.folderId,
+      title: note,
+      icon: null,
+      body: '',
+      sortOrder: 1,
+      version: 1,
+      ...flags,
     });
     await new Promise<void>((resolve, reject) => {
       write.oncomplete = () => resolve();
@@ -89,5 +121,7 @@ export async function seedGuestNote(page: Page, names: { game: string; folder: s
 /** True once the page has opened the guest cache with its schema. */
 export async function cacheReady(page: Page): Promise<true | undefined> {
   const databases = await page.evaluate(() => indexedDB.databases());
-  return databases.some((database) => database.name === 'tavrel-guest' && (database.version ?? 0) > 1) ? true : undefined;
+  return databases.some((database) => database.name === 'tavrel-guest' && (database.version ?? 0) > 1)
+    ? true
+    : undefined;
 }

@@ -67,11 +67,16 @@ export async function describeDepth(env: NodeJS.ProcessEnv, id: string): Promise
 export async function netWmState(env: NodeJS.ProcessEnv, id: string): Promise<string[]> {
   const out = await run('xprop', ['-id', id, '_NET_WM_STATE'], env);
   const list = /=\s*(.*)$/m.exec(out)?.[1] ?? '';
-  return list.split(',').map((atom) => atom.trim()).filter(Boolean);
+  return list
+    .split(',')
+    .map((atom) => atom.trim())
+    .filter(Boolean);
 }
 
 /** The usable area of the screen (without panels), from _NET_WORKAREA. */
-export async function workArea(env: NodeJS.ProcessEnv): Promise<{ x: number; y: number; width: number; height: number }> {
+export async function workArea(
+  env: NodeJS.ProcessEnv,
+): Promise<{ x: number; y: number; width: number; height: number }> {
   const out = await run('xprop', ['-root', '_NET_WORKAREA'], env);
   const [x, y, width, height] = (/=\s*(.*)$/m.exec(out)?.[1] ?? '').split(',').map((v) => Number(v.trim()));
   return { x: x ?? 0, y: y ?? 0, width: width ?? 0, height: height ?? 0 };
@@ -86,7 +91,9 @@ export async function activeWindow(env: NodeJS.ProcessEnv): Promise<string> {
 async function appWindows(env: NodeJS.ProcessEnv): Promise<X11Window[]> {
   let ids: string[];
   try {
-    ids = (await run('xdotool', ['search', '--onlyvisible', '--classname', '^tavrel$'], env)).split('\n').filter(Boolean);
+    ids = (await run('xdotool', ['search', '--onlyvisible', '--classname', '^tavrel$'], env))
+      .split('\n')
+      .filter(Boolean);
   } catch {
     return []; // nothing matches
   }

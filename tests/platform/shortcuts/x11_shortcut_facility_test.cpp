@@ -34,9 +34,7 @@ const Shortcut NUMPAD_ADD{0, "NumpadAdd"};
 // Typed after the keys under test: once it arrives, everything before it has too.
 const Shortcut SENTINEL{MOD_CONTROL | MOD_SHIFT, "KeyZ"};
 
-void xdotool(const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-}
+void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
 
 class X11ShortcutTest : public ::testing::Test {
 protected:
@@ -77,8 +75,11 @@ TEST_F(X11ShortcutTest, ReportsAPressAndARelease) {
     xdotool("key alt+n");
     xdotool("key ctrl+shift+F8");
     xdotool("key KP_Add");
-    EXPECT_EQ(events_until_sentinel(), (std::vector<KeyEvent>{{ALT_N, true}, {ALT_N, false}, {CTRL_SHIFT_F8, true},
-                                                              {CTRL_SHIFT_F8, false}, {NUMPAD_ADD, true},
+    EXPECT_EQ(events_until_sentinel(), (std::vector<KeyEvent>{{ALT_N, true},
+                                                              {ALT_N, false},
+                                                              {CTRL_SHIFT_F8, true},
+                                                              {CTRL_SHIFT_F8, false},
+                                                              {NUMPAD_ADD, true},
                                                               {NUMPAD_ADD, false}}));
 }
 
@@ -105,8 +106,9 @@ TEST_F(X11ShortcutTest, CapsLockAndNumLockDoNotChangeTheShortcut) {
         xdotool("key alt+n");
     }
     set_locks(0);
-    EXPECT_EQ(events_until_sentinel(), (std::vector<KeyEvent>{{ALT_N, true}, {ALT_N, false}, {ALT_N, true},
-                                                              {ALT_N, false}, {ALT_N, true}, {ALT_N, false}}));
+    EXPECT_EQ(events_until_sentinel(),
+              (std::vector<KeyEvent>{
+                  {ALT_N, true}, {ALT_N, false}, {ALT_N, true}, {ALT_N, false}, {ALT_N, true}, {ALT_N, false}}));
 }
 
 TEST_F(X11ShortcutTest, AHeldKeyActsOnce) {

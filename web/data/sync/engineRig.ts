@@ -55,11 +55,21 @@ export function engineRig(): EngineRig {
   const environment = new FakeEnvironment();
   const moves: GameKeyMove[][] = [];
   const engine = new SyncEngine({
-    cache, cloud, userId: USER, clientId: 'device-1', clock, environment,
+    cache,
+    cloud,
+    userId: USER,
+    clientId: 'device-1',
+    clock,
+    environment,
     gameKeys: { move: async (batch) => void moves.push([...batch]) },
   });
   const rig: EngineRig = {
-    cache, cloud, clock, environment, engine, moves,
+    cache,
+    cloud,
+    clock,
+    environment,
+    engine,
+    moves,
     runs: () => cloud.callsOf('readUserGames').length,
     settle: () => eventually(() => expect(engine.running).toBe(false)),
     async start() {

@@ -4,7 +4,16 @@
 // behaviour run against the local service instead.
 import type { FolderRole } from '../records';
 import type {
-  FolderFields, FolderRow, GameRow, NewNoteRow, NoteFields, NoteRow, SyncCloud, UserGameFields, UserGameRow, WriteOutcome,
+  FolderFields,
+  FolderRow,
+  GameRow,
+  NewNoteRow,
+  NoteFields,
+  NoteRow,
+  SyncCloud,
+  UserGameFields,
+  UserGameRow,
+  WriteOutcome,
 } from './cloudPort';
 
 const RANK: Record<FolderRole, number> = { viewer: 0, editor: 1, admin: 2 };
@@ -41,10 +50,20 @@ export class FakeCloud implements SyncCloud {
     return id;
   }
 
-  putFolder(row: Partial<FolderRow> & { id: string; game_id: string; owner_id: string }, stamp = this.stamp()): FolderRow {
+  putFolder(
+    row: Partial<FolderRow> & { id: string; game_id: string; owner_id: string },
+    stamp = this.stamp(),
+  ): FolderRow {
     const folder: FolderRow = {
-      name: 'Shared', icon: null, color: null, sort_order: 0, created_at: stamp, deleted_at: null,
-      ...this.folders.get(row.id), ...row, updated_at: stamp,
+      name: 'Shared',
+      icon: null,
+      color: null,
+      sort_order: 0,
+      created_at: stamp,
+      deleted_at: null,
+      ...this.folders.get(row.id),
+      ...row,
+      updated_at: stamp,
     };
     this.folders.set(folder.id, folder);
     if (!this.members.has(folder.id)) this.setMember(folder.id, folder.owner_id, 'admin');
@@ -54,8 +73,16 @@ export class FakeCloud implements SyncCloud {
   putNote(row: Partial<NoteRow> & { id: string; folder_id: string }, stamp = this.stamp()): NoteRow {
     const previous = this.notes.get(row.id);
     const note: NoteRow = {
-      title: 'Note', icon: null, sort_order: 0, content_text: '', created_at: stamp, deleted_at: null,
-      ...previous, ...row, updated_at: stamp, version: (previous?.version ?? 0) + 1,
+      title: 'Note',
+      icon: null,
+      sort_order: 0,
+      content_text: '',
+      created_at: stamp,
+      deleted_at: null,
+      ...previous,
+      ...row,
+      updated_at: stamp,
+      version: (previous?.version ?? 0) + 1,
     };
     this.notes.set(note.id, note);
     return note;
@@ -158,7 +185,12 @@ export class FakeCloud implements SyncCloud {
     return 'ok';
   }
 
-  async insertNoteUpdate(row: { note_id: string; update: string; client_id: string; user_id: string }): Promise<WriteOutcome> {
+  async insertNoteUpdate(row: {
+    note_id: string;
+    update: string;
+    client_id: string;
+    user_id: string;
+  }): Promise<WriteOutcome> {
     await this.call('insertNoteUpdate', row);
     const note = this.notes.get(row.note_id);
     if (!note) return 'missing-parent';
@@ -185,7 +217,10 @@ export class FakeCloud implements SyncCloud {
   async readUserGames(userId: string, after: string, limit: number): Promise<UserGameRow[]> {
     await this.call('readUserGames', userId, after, limit);
     const rows = [...this.userGames.values()].filter((row) => row.user_id === userId);
-    return this.page(rows, after, limit).map(({ user_id: _user, ...row }) => ({ ...row, games: this.games.get(row.game_id) ?? null }));
+    return this.page(rows, after, limit).map(({ user_id: _user, ...row }) => ({
+      ...row,
+      games: this.games.get(row.game_id) ?? null,
+    }));
   }
 
   async readFolders(after: string, limit: number): Promise<FolderRow[]> {

@@ -78,7 +78,11 @@ async function pullFolders(ctx: RunContext, memberships: Memberships): Promise<v
 }
 
 /** The memberships decide: another role is taken over, no membership purges the folder. */
-export async function applyMemberships(ctx: RunContext, memberships: Memberships, syncedBefore: ReadonlySet<string>): Promise<void> {
+export async function applyMemberships(
+  ctx: RunContext,
+  memberships: Memberships,
+  syncedBefore: ReadonlySet<string>,
+): Promise<void> {
   for (const folderId of syncedBefore) {
     const folder = await ctx.store.folder(folderId);
     if (!folder) continue;

@@ -20,7 +20,9 @@ async function pushGame(ctx: RunContext, game: GameRecord): Promise<void> {
   // newer one) it waits, dirty, and the run goes on without it.
   if (game.slug && ctx.catalogIds[game.slug] !== game.id) return;
   if (!game.slug) {
-    const saved = await ctx.ask((cloud) => cloud.saveCustomGame({ id: game.id, name: game.name, created_by: ctx.userId }));
+    const saved = await ctx.ask((cloud) =>
+      cloud.saveCustomGame({ id: game.id, name: game.name, created_by: ctx.userId }),
+    );
     if (saved !== 'ok' && saved !== 'exists') return;
   }
   const outcome = await ctx.ask((cloud) => cloud.saveUserGame(ctx.userId, game.id, gameUpload(game, ctx.now())));
@@ -37,7 +39,8 @@ async function pushFolder(ctx: RunContext, folder: FolderRecord): Promise<void> 
   if (folder.role !== 'admin') return ctx.store.discardChanges('folders', folder.id);
   if (folder.synced === 1) {
     const fields = folderUpload(folder);
-    const outcome = Object.keys(fields).length > 0 ? await ctx.ask((cloud) => cloud.updateFolder(folder.id, fields)) : 'ok';
+    const outcome =
+      Object.keys(fields).length > 0 ? await ctx.ask((cloud) => cloud.updateFolder(folder.id, fields)) : 'ok';
     return settleFolder(ctx, folder, outcome);
   }
   const game = await ctx.store.game(folder.gameId);
@@ -74,7 +77,8 @@ export async function pushNotes(ctx: RunContext): Promise<void> {
       else fresh.push(note);
     }
   }
-  for (let start = 0; start < fresh.length; start += INSERT_BATCH) await insertNotes(ctx, fresh.slice(start, start + INSERT_BATCH));
+  for (let start = 0; start < fresh.length; start += INSERT_BATCH)
+    await insertNotes(ctx, fresh.slice(start, start + INSERT_BATCH));
 }
 
 /** Settles what needs no upload; true when the note's changes go to the cloud now. */
@@ -104,7 +108,8 @@ async function insertNotes(ctx: RunContext, notes: readonly NoteRecord[]): Promi
   if (together === 'ok') return ctx.store.markClean('notes', notes);
   for (const [index, note] of notes.entries()) {
     let outcome = notes.length === 1 ? together : await ctx.ask((cloud) => cloud.insertNotes([rows[index]]));
-    if (outcome === 'exists') outcome = await ctx.ask((cloud) => cloud.updateNote(note.id, noteUpload(note, ctx.userId, true)));
+    if (outcome === 'exists')
+      outcome = await ctx.ask((cloud) => cloud.updateNote(note.id, noteUpload(note, ctx.userId, true)));
     await settleNote(ctx, note, outcome);
   }
 }

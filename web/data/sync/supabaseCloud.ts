@@ -3,7 +3,8 @@ import type { PostgrestError, SupabaseClient } from '@supabase/supabase-js';
 import type { FolderRole } from '../records';
 import type { FolderRow, GameRow, NoteRow, SyncCloud, UserGameRow, WriteOutcome } from './cloudPort';
 
-const NOTE_COLUMNS = 'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
+const NOTE_COLUMNS =
+  'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
 const USER_GAME_COLUMNS = 'game_id, sort_order, pinned, updated_at, deleted_at, games(id, name, slug)';
 /** Rows per request when reading without a cursor (the hosted service caps answers at 1,000 rows). */
 const PAGE = 1000;
@@ -106,8 +107,12 @@ export class SupabaseCloud implements SyncCloud {
   }
 
   async readMemberships(userId: string): Promise<Map<string, FolderRole>> {
-    const rows = await this.readAllById<{ folder_id: string; role: FolderRole }>('folder_members', 'folder_id', 'folder_id, role',
-      (query) => query.eq('user_id', userId));
+    const rows = await this.readAllById<{ folder_id: string; role: FolderRole }>(
+      'folder_members',
+      'folder_id',
+      'folder_id, role',
+      (query) => query.eq('user_id', userId),
+    );
     return new Map(rows.map((row) => [row.folder_id, row.role]));
   }
 
@@ -120,13 +125,20 @@ export class SupabaseCloud implements SyncCloud {
 
   async readUserGames(userId: string, after: string, limit: number): Promise<UserGameRow[]> {
     return rowsOf<UserGameRow>(
-      await this.client.from('user_games').select(USER_GAME_COLUMNS).eq('user_id', userId)
-        .gt('updated_at', after).order('updated_at').limit(limit),
+      await this.client
+        .from('user_games')
+        .select(USER_GAME_COLUMNS)
+        .eq('user_id', userId)
+        .gt('updated_at', after)
+        .order('updated_at')
+        .limit(limit),
     );
   }
 
   async readFolders(after: string, limit: number): Promise<FolderRow[]> {
-    return rowsOf<FolderRow>(await this.client.from('folders').select('*').gt('updated_at', after).order('updated_at').limit(limit));
+    return rowsOf<FolderRow>(
+      await this.client.from('folders').select('*').gt('updated_at', after).order('updated_at').limit(limit),
+    );
   }
 
   async readFoldersById(ids: readonly string[]): Promise<FolderRow[]> {
@@ -138,14 +150,19 @@ export class SupabaseCloud implements SyncCloud {
   }
 
   async readNotes(after: string, limit: number): Promise<NoteRow[]> {
-    return rowsOf<NoteRow>(await this.client.from('notes').select(NOTE_COLUMNS).gt('updated_at', after).order('updated_at').limit(limit));
+    return rowsOf<NoteRow>(
+      await this.client.from('notes').select(NOTE_COLUMNS).gt('updated_at', after).order('updated_at').limit(limit),
+    );
   }
 
   async readNotesOfFolders(folderIds: readonly string[], upTo: string): Promise<NoteRow[]> {
     const rows: NoteRow[] = [];
     for (const part of chunks(folderIds, IDS_PER_REQUEST)) {
-      rows.push(...(await this.readAllById<NoteRow>('notes', 'id', NOTE_COLUMNS,
-        (query) => query.in('folder_id', part).lte('updated_at', upTo))));
+      rows.push(
+        ...(await this.readAllById<NoteRow>('notes', 'id', NOTE_COLUMNS, (query) =>
+          query.in('folder_id', part).lte('updated_at', upTo),
+        )),
+      );
     }
     return rows;
   }
@@ -168,7 +185,8 @@ export class SupabaseCloud implements SyncCloud {
 
   watchChanges(userId: string, onChange: () => void): () => void {
     const channel = this.client.channel(`tavrel-sync-${userId}`, { config: { private: true } });
-    for (const table of WATCHED_TABLES) channel.on('postgres_changes', { event: '*', schema: 'public', table }, onChange);
+    for (const table of WATCHED_TABLES)
+      channel.on('postgres_changes', { event: '*', schema: 'public', table }, onChange);
     channel.subscribe();
     return () => {
       void this.client.removeChannel(channel);
@@ -180,7 +198,9 @@ export class SupabaseCloud implements SyncCloud {
     table: string,
     key: string,
     columns: string,
-    narrow: (query: ReturnType<ReturnType<SupabaseClient['from']>['select']>) => ReturnType<ReturnType<SupabaseClient['from']>['select']>,
+    narrow: (
+      query: ReturnType<ReturnType<SupabaseClient['from']>['select']>,
+    ) => ReturnType<ReturnType<SupabaseClient['from']>['select']>,
   ): Promise<T[]> {
     const rows: T[] = [];
     let last: string | null = null;

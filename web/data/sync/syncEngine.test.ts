@@ -65,16 +65,19 @@ describe('when the sync engine runs', () => {
     rig.engine.stop();
   });
 
-  it('shows a refusal it cannot place as an error with the service\'s words', async () => {
+  it("shows a refusal it cannot place as an error with the service's words", async () => {
     const rig = engineRig();
     rig.cloud.readMemberships = async () => {
       throw new Error('permission denied for table folder_members');
     };
     await rig.engine.syncNow();
-    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'error', error: 'permission denied for table folder_members' });
+    expect(rig.engine.getSnapshot()).toMatchObject({
+      status: 'error',
+      error: 'permission denied for table folder_members',
+    });
   });
 
-  it('goes offline on the window\'s signal and counts what waits', async () => {
+  it("goes offline on the window's signal and counts what waits", async () => {
     const rig = engineRig();
     await rig.start();
     await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Tips');
@@ -121,11 +124,21 @@ describe('when the sync engine runs', () => {
     expect(rig.clock.pendingDelays()).toEqual([]);
   });
 
-  it('runs the engines of one user\'s tabs one after the other over their shared cache', async () => {
+  it("runs the engines of one user's tabs one after the other over their shared cache", async () => {
     const rig = engineRig();
     const lock = sharedLock();
-    const options = { cache: rig.cache, cloud: rig.cloud, userId: USER, clock: rig.clock, environment: rig.environment, lock };
-    const [first, second] = [new SyncEngine({ ...options, clientId: 'tab-1' }), new SyncEngine({ ...options, clientId: 'tab-2' })];
+    const options = {
+      cache: rig.cache,
+      cloud: rig.cloud,
+      userId: USER,
+      clock: rig.clock,
+      environment: rig.environment,
+      lock,
+    };
+    const [first, second] = [
+      new SyncEngine({ ...options, clientId: 'tab-1' }),
+      new SyncEngine({ ...options, clientId: 'tab-2' }),
+    ];
     const release = rig.cloud.hold('readUserGames');
     const firstRun = first.syncNow();
     await eventually(() => expect(rig.cloud.callsOf('readUserGames')).toHaveLength(1));

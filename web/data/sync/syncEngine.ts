@@ -5,7 +5,13 @@ import type { LocalCache } from '../localCache';
 import { INITIAL_SNAPSHOT, type SyncEngineHandle, type SyncSnapshot } from '../syncEngineSlot';
 import type { SyncCloud } from './cloudPort';
 import {
-  browserEnvironment, systemClock, type GameKeyMover, type RunLock, type SyncClock, type SyncEnvironment, type TimerHandle,
+  browserEnvironment,
+  systemClock,
+  type GameKeyMover,
+  type RunLock,
+  type SyncClock,
+  type SyncEnvironment,
+  type TimerHandle,
 } from './enginePorts';
 import { applyMemberships, pull, readMemberships } from './pull';
 import { pushFolders, pushGames, pushNotes, pushNoteUpdates } from './push';

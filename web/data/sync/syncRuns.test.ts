@@ -14,7 +14,12 @@ async function sharedFolder(rig: EngineRig, role: FolderRole) {
   const gameId = rig.cloud.addCatalogGame('hades', 'Hades');
   const folder = rig.cloud.putFolder({ id: crypto.randomUUID(), game_id: gameId, owner_id: MATE, name: 'Builds' });
   rig.cloud.setMember(folder.id, USER, role);
-  const note = rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folder.id, title: 'Boss order', content_text: 'first' });
+  const note = rig.cloud.putNote({
+    id: crypto.randomUUID(),
+    folder_id: folder.id,
+    title: 'Boss order',
+    content_text: 'first',
+  });
   await rig.engine.syncNow();
   expect(await rig.cache.notes.get(note.id)).toMatchObject({ synced: 1, dirty: 0 });
   return { gameId, folderId: folder.id, noteId: note.id };
@@ -51,7 +56,8 @@ describe('a sync run', () => {
     const { folderId: shared } = await sharedFolder(rig, 'editor');
     const own = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
     await rig.engine.syncNow();
-    const drafts = (count: number) => Array.from({ length: count }, (_, i) => ({ id: newId(), title: `n${i}`, body: '', upload: null }));
+    const drafts = (count: number) =>
+      Array.from({ length: count }, (_, i) => ({ id: newId(), title: `n${i}`, body: '', upload: null }));
     const many = await addNotes(rig.cache, own.id, drafts(INSERT_BATCH + 50));
     await rig.engine.syncNow();
     expect(rig.cloud.insertedNoteIds().map((ids) => ids.length)).toEqual([INSERT_BATCH, 50]);
@@ -75,7 +81,10 @@ describe('a sync run', () => {
     const readsBefore = rig.cloud.callsOf('readNotes').length;
     await rig.engine.syncNow();
     expect(await rig.cache.notes.count()).toBe(total + 1);
-    const cursors = rig.cloud.callsOf('readNotes').slice(readsBefore).map(([after]) => after as string);
+    const cursors = rig.cloud
+      .callsOf('readNotes')
+      .slice(readsBefore)
+      .map(([after]) => after as string);
     expect(cursors).toHaveLength(3);
     expect([...cursors].sort()).toEqual(cursors);
     expect(new Set(cursors).size).toBe(3);
@@ -91,7 +100,7 @@ describe('a sync run', () => {
     expect(await rig.cache.notes.get(note.id)).toBeUndefined();
   });
 
-  it('uploads only the fields changed here: a teammate\'s rename survives typing, an admin\'s deletion an edit', async () => {
+  it("uploads only the fields changed here: a teammate's rename survives typing, an admin's deletion an edit", async () => {
     const rig = engineRig();
     const { noteId } = await sharedFolder(rig, 'editor');
     rig.cloud.putNote({ id: noteId, folder_id: [...rig.cloud.folders.keys()][0], title: 'Renamed by mate' });
@@ -150,15 +159,21 @@ describe('a sync run', () => {
     const gameId = rig.cloud.addCatalogGame('hades', 'Hades');
     const old = rig.cloud.stamp();
     const folder = rig.cloud.putFolder({ id: crypto.randomUUID(), game_id: gameId, owner_id: MATE }, old);
-    const notes = [1, 2, 3].map((n) => rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folder.id, title: `n${n}` }, old));
+    const notes = [1, 2, 3].map((n) =>
+      rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folder.id, title: `n${n}` }, old),
+    );
     await sharedFolder(rig, 'admin'); // moves every cursor past `old`
     rig.cloud.setMember(folder.id, USER, 'viewer');
     await rig.engine.syncNow();
     expect(await rig.cache.folders.get(folder.id)).toMatchObject({ role: 'viewer', ownerId: MATE });
-    expect((await rig.cache.notes.bulkGet(notes.map((note) => note.id))).map((note) => note?.title)).toEqual(['n1', 'n2', 'n3']);
+    expect((await rig.cache.notes.bulkGet(notes.map((note) => note.id))).map((note) => note?.title)).toEqual([
+      'n1',
+      'n2',
+      'n3',
+    ]);
   });
 
-  it('re-keys a catalogue game added offline to its cloud id, with its folders and the device\'s data', async () => {
+  it("re-keys a catalogue game added offline to its cloud id, with its folders and the device's data", async () => {
     const rig = engineRig();
     const cloudId = rig.cloud.addCatalogGame('hades', 'Hades');
     const local = await addGame(rig.cache, { slug: 'hades', name: 'Hades' });
@@ -173,7 +188,7 @@ describe('a sync run', () => {
     expect(rig.moves).toHaveLength(1);
   });
 
-  it('keeps a game the service\'s catalogue does not know yet waiting, and uploads the rest', async () => {
+  it("keeps a game the service's catalogue does not know yet waiting, and uploads the rest", async () => {
     const rig = engineRig();
     rig.cloud.addCatalogGame('hades', 'Hades');
     const unknown = await addGame(rig.cache, { slug: 'brand-new', name: 'Brand New' });
@@ -184,7 +199,7 @@ describe('a sync run', () => {
     expect(rig.cloud.folders.has(custom.id)).toBe(true);
   });
 
-  it('keeps a removed game listed as shared while teammates\' folders remain in it', async () => {
+  it("keeps a removed game listed as shared while teammates' folders remain in it", async () => {
     const rig = engineRig();
     const { gameId, folderId } = await sharedFolder(rig, 'editor');
     await addGame(rig.cache, { slug: 'hades', name: 'Hades' });

@@ -69,7 +69,8 @@ export class SyncStore {
         await db.games.delete(game.id);
         moves.push({ from: game.id, to: cloudId, carried: false });
       }
-      if (moves.length > 0) await db.meta.put({ key: GAME_KEY_MOVES, value: [...(await readGameKeyMoves(db)), ...moves] });
+      if (moves.length > 0)
+        await db.meta.put({ key: GAME_KEY_MOVES, value: [...(await readGameKeyMoves(db)), ...moves] });
     });
   }
 
@@ -146,13 +147,15 @@ export class SyncStore {
       const clean = rows.flatMap((row, index) => {
         if (!row) return [];
         const changedMeanwhile = row.updatedAt !== uploaded[index].updatedAt;
-        return [{
-          ...row,
-          ...extra,
-          synced: 1,
-          dirty: changedMeanwhile ? 1 : 0,
-          changed: changedMeanwhile ? row.changed : [],
-        } as SyncRecord];
+        return [
+          {
+            ...row,
+            ...extra,
+            synced: 1,
+            dirty: changedMeanwhile ? 1 : 0,
+            changed: changedMeanwhile ? row.changed : [],
+          } as SyncRecord,
+        ];
       });
       await table.bulkPut(clean);
     });
@@ -197,7 +200,9 @@ export class SyncStore {
   }
 
   async folderIds(onlySynced: boolean): Promise<Set<string>> {
-    const folders = onlySynced ? this.db.folders.filter((folder) => folder.synced === 1) : this.db.folders.toCollection();
+    const folders = onlySynced
+      ? this.db.folders.filter((folder) => folder.synced === 1)
+      : this.db.folders.toCollection();
     return new Set((await folders.primaryKeys()) as string[]);
   }
 
@@ -302,7 +307,11 @@ export class SyncStore {
     const db = this.db;
     await db.transaction('rw', db.games, async () => {
       for (const id of revive) {
-        await db.games.where('id').equals(id).filter((game) => !isLive(game)).modify({ deletedAt: null, viaShare: 1, dirty: 0 });
+        await db.games
+          .where('id')
+          .equals(id)
+          .filter((game) => !isLive(game))
+          .modify({ deletedAt: null, viaShare: 1, dirty: 0 });
       }
       for (const row of rows) {
         if (!(await db.games.get(row.id))) await db.games.add(sharedGame(row, now));

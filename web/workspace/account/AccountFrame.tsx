@@ -47,7 +47,14 @@ export function FormAlert({ text }: { text: string | null }) {
 }
 
 /** A button that shows a spinner while its work runs, keeping its name. */
-export function ProgressButton({ busy, disabled = false, primary = true, children, onClick, type = 'submit' }: {
+export function ProgressButton({
+  busy,
+  disabled = false,
+  primary = true,
+  children,
+  onClick,
+  type = 'submit',
+}: {
   busy: boolean;
   disabled?: boolean;
   primary?: boolean;
@@ -56,7 +63,13 @@ export function ProgressButton({ busy, disabled = false, primary = true, childre
   type?: 'submit' | 'button';
 }) {
   return (
-    <button type={type} className={primary ? 'btn btn-primary' : 'btn'} disabled={busy || disabled} aria-busy={busy} onClick={onClick}>
+    <button
+      type={type}
+      className={primary ? 'btn btn-primary' : 'btn'}
+      disabled={busy || disabled}
+      aria-busy={busy}
+      onClick={onClick}
+    >
       {busy ? <span className="button-spinner" aria-hidden="true" /> : null}
       {children}
     </button>
@@ -106,7 +119,13 @@ export function EmailField({ value, onChange }: TextFieldProps) {
 }
 
 /** A password field: the current one for signing in, a new one otherwise. */
-export function PasswordField({ label, hint, value, onChange, current = false }: TextFieldProps & {
+export function PasswordField({
+  label,
+  hint,
+  value,
+  onChange,
+  current = false,
+}: TextFieldProps & {
   label: string;
   hint?: string;
   current?: boolean;

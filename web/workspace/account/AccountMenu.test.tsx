@@ -99,7 +99,11 @@ describe('AccountMenu when signed in', () => {
   });
 
   it('shows the name, e-mail, settings & security and signs out to the home page', async () => {
-    const accounts = accountsWith({ status: 'signed-in', session, profile: { displayName: 'Ana Lima', username: null } });
+    const accounts = accountsWith({
+      status: 'signed-in',
+      session,
+      profile: { displayName: 'Ana Lima', username: null },
+    });
     const assign = vi.fn();
     vi.stubGlobal('location', { ...window.location, assign });
     try {

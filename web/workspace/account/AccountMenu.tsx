@@ -68,7 +68,9 @@ export function AccountMenu({ look, status }: AccountMenuProps) {
               </a>
             </>
           ) : null}
-          {!signedIn && !accountsConfigured() ? <div className="account-item inert faint">Accounts not configured</div> : null}
+          {!signedIn && !accountsConfigured() ? (
+            <div className="account-item inert faint">Accounts not configured</div>
+          ) : null}
           <a role="menuitem" className="account-item" href="/app/settings/">
             {signedIn ? 'Settings & security' : 'Settings'}
           </a>

@@ -14,7 +14,15 @@ export interface StartAddress {
 }
 
 /** The account page of `kind`: its form with accounts, the notice without. */
-export function AccountPage({ kind, client, start }: { kind: AccountPageKind; client: SupabaseClient | null; start: StartAddress }) {
+export function AccountPage({
+  kind,
+  client,
+  start,
+}: {
+  kind: AccountPageKind;
+  client: SupabaseClient | null;
+  start: StartAddress;
+}) {
   if (!client) return <AccountsOffPage kind={kind} />;
   switch (kind) {
     case 'login':

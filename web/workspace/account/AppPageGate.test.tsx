@@ -23,7 +23,12 @@ describe('AppPageGate', () => {
 
   it('waits on the second-factor page, returning to this page and its query', () => {
     const replace = vi.fn();
-    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, pathname: '/app/settings/', search: '?x=1', replace });
+    vi.spyOn(window, 'location', 'get').mockReturnValue({
+      ...window.location,
+      pathname: '/app/settings/',
+      search: '?x=1',
+      replace,
+    });
     state = { status: 'needs-mfa', db: null };
     render(<AppPageGate>workspace</AppPageGate>);
     expect(screen.getByRole('status', { name: 'Loading' })).toBeTruthy();

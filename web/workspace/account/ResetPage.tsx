@@ -25,7 +25,9 @@ function RequestResetMail({ client }: { client: SupabaseClient }) {
     setBusy(true);
     setError(null);
     const address = email.trim();
-    const { error: refused } = await client.auth.resetPasswordForEmail(address, { redirectTo: `${siteOrigin()}${UPDATE_PASSWORD_PAGE}` });
+    const { error: refused } = await client.auth.resetPasswordForEmail(address, {
+      redirectTo: `${siteOrigin()}${UPDATE_PASSWORD_PAGE}`,
+    });
     if (refused) setError(friendlyError(refused));
     else setSentTo(address);
     setBusy(false);
@@ -33,7 +35,11 @@ function RequestResetMail({ client }: { client: SupabaseClient }) {
 
   const heading = ACCOUNT_PAGES.reset;
   return (
-    <AccountFrame cardTitle={heading.cardTitle} subtitle={heading.subtitle} footer={<a href="/auth/login/">Back to sign in</a>}>
+    <AccountFrame
+      cardTitle={heading.cardTitle}
+      subtitle={heading.subtitle}
+      footer={<a href="/auth/login/">Back to sign in</a>}
+    >
       {sentTo !== null ? (
         <p>
           If an account exists for <strong>{sentTo}</strong>, a reset link is on its way. Open it on this device.

@@ -81,7 +81,9 @@ export function SecondFactorPage({ client }: { client: SupabaseClient }) {
           <button type="button" className="account-footer-button" onClick={() => void useAnotherAccount()}>
             Use a different account
           </button>
-          <p className="account-aside">Lost your device? If you added a backup authenticator in Settings, use its code instead.</p>
+          <p className="account-aside">
+            Lost your device? If you added a backup authenticator in Settings, use its code instead.
+          </p>
         </>
       }
     >
@@ -92,7 +94,13 @@ export function SecondFactorPage({ client }: { client: SupabaseClient }) {
           void verify(code);
         }}
       >
-        <CodeField value={code} onChange={setCode} onComplete={(entered) => void verify(entered)} disabled={busy} autoFocus />
+        <CodeField
+          value={code}
+          onChange={setCode}
+          onComplete={(entered) => void verify(entered)}
+          disabled={busy}
+          autoFocus
+        />
         <FormAlert text={error} />
         <ProgressButton busy={busy} disabled={code.length !== CODE_LENGTH || !factorId}>
           Verify

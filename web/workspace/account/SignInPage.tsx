@@ -88,7 +88,13 @@ export function SignInPage({ client }: { client: SupabaseClient }) {
         <PasswordField label="Password" value={password} onChange={setPassword} current />
         <FormAlert text={error} />
         {unconfirmed ? (
-          <ProgressButton type="button" primary={false} busy={resend === 'sending'} disabled={resend === 'sent'} onClick={() => void resendConfirmation()}>
+          <ProgressButton
+            type="button"
+            primary={false}
+            busy={resend === 'sending'}
+            disabled={resend === 'sent'}
+            onClick={() => void resendConfirmation()}
+          >
             {resend === 'sent' ? 'Confirmation email sent. Check your inbox.' : 'Resend confirmation email'}
           </ProgressButton>
         ) : null}

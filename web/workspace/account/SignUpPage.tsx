@@ -51,7 +51,8 @@ export function SignUpPage({ client }: { client: SupabaseClient }) {
     return (
       <AccountFrame cardTitle="Check your inbox" footer={<a href="/auth/login/">Back to sign in</a>}>
         <p>
-          We sent a confirmation link to <strong>{sentTo}</strong>. Open it on this device to finish creating your account.
+          We sent a confirmation link to <strong>{sentTo}</strong>. Open it on this device to finish creating your
+          account.
         </p>
         <p className="muted">Nothing there? Check spam, or sign in to get the email again.</p>
       </AccountFrame>

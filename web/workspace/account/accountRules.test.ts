@@ -78,7 +78,11 @@ describe('qrImageSource', () => {
 describe('linkErrorText', () => {
   it.each([
     ['?error_description=Email+link+is+invalid', '', 'Email link is invalid'],
-    ['', '#error=access_denied&error_description=Email+link+is+invalid+or+has+expired', 'Email link is invalid or has expired'],
+    [
+      '',
+      '#error=access_denied&error_description=Email+link+is+invalid+or+has+expired',
+      'Email link is invalid or has expired',
+    ],
     ['?code=abc', '', null],
   ])('%s %s gives %j', (search, hash, text) => {
     expect(linkErrorText(search, hash)).toBe(text);

@@ -10,7 +10,8 @@ const UNSAFE_CHARACTERS = /[\\\u0000-\u001f\u007f]/;
  * backslash or control character, and still name this origin once resolved.
  */
 export function safeReturnTarget(next: string | null, origin: string): string {
-  if (!next || !next.startsWith('/') || next.startsWith('//') || UNSAFE_CHARACTERS.test(next)) return DEFAULT_RETURN_TARGET;
+  if (!next || !next.startsWith('/') || next.startsWith('//') || UNSAFE_CHARACTERS.test(next))
+    return DEFAULT_RETURN_TARGET;
   try {
     const base = new URL(`${origin}/`);
     const target = new URL(next, base);

@@ -22,7 +22,11 @@ interface BenchOptions {
   seed?: string;
 }
 
-async function openNote({ note = `note-${++noteCount}`, editable = true, seed = '' }: BenchOptions = {}): Promise<Page> {
+async function openNote({
+  note = `note-${++noteCount}`,
+  editable = true,
+  seed = '',
+}: BenchOptions = {}): Promise<Page> {
   const page = await site.browser.context.newPage();
   const query = new URLSearchParams({ note, editable: editable ? '1' : '0', seed });
   await page.goto(`${site.origin}/?${query}`);
@@ -45,7 +49,9 @@ describe('NoteEditor', () => {
   it('labels the editor and shows the empty-note placeholder', async () => {
     const page = await openNote();
     expect(await page.locator('.tavrel-prose').getAttribute('aria-label')).toBe('Note content');
-    expect(await page.locator('.tavrel-prose p').getAttribute('data-placeholder')).toBe('Type / for checklists, counters, sliders, tables…');
+    expect(await page.locator('.tavrel-prose p').getAttribute('data-placeholder')).toBe(
+      'Type / for checklists, counters, sliders, tables…',
+    );
     await page.close();
   });
 
@@ -67,9 +73,11 @@ describe('NoteEditor', () => {
     await insertCounter(page);
     await page.keyboard.type('after');
     expect(await page.locator('.tavrel-prose [data-counter]').count()).toBe(1);
-    const blocks = await page.locator('.tavrel-prose > *').evaluateAll((elements) =>
-      elements.map((element) => (element.querySelector('[data-counter]') ? 'counter' : element.textContent)),
-    );
+    const blocks = await page
+      .locator('.tavrel-prose > *')
+      .evaluateAll((elements) =>
+        elements.map((element) => (element.querySelector('[data-counter]') ? 'counter' : element.textContent)),
+      );
     expect(blocks).toEqual(['counter', 'after']);
     await page.close();
   });
@@ -158,7 +166,9 @@ describe('NoteEditor', () => {
     await page.locator('.tavrel-prose').evaluate((el) => ((el as HTMLElement & { marked?: boolean }).marked = true));
     await page.getByTestId('toggle-editable').click();
     await expect.poll(() => page.locator('.tavrel-prose').getAttribute('contenteditable')).toBe('false');
-    expect(await page.locator('.tavrel-prose').evaluate((el) => (el as HTMLElement & { marked?: boolean }).marked)).toBe(true);
+    expect(
+      await page.locator('.tavrel-prose').evaluate((el) => (el as HTMLElement & { marked?: boolean }).marked),
+    ).toBe(true);
     await page.close();
   });
 

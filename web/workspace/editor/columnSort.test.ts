@@ -17,8 +17,16 @@ describe('sortKeys', () => {
 
 describe('numericValue', () => {
   it.each([
-    ['12', 12], ['1,234.5', 1234.5], ['-3e2', -300], ['50%', 50], ['£ 7', 7], ['.5', 0.5],
-    ['abc', null], ['%', null], ['1.2.3', null], ['', null],
+    ['12', 12],
+    ['1,234.5', 1234.5],
+    ['-3e2', -300],
+    ['50%', 50],
+    ['£ 7', 7],
+    ['.5', 0.5],
+    ['abc', null],
+    ['%', null],
+    ['1.2.3', null],
+    ['', null],
   ] as const)('%s', (key, expected) => {
     expect(numericValue(key)).toBe(expected);
   });

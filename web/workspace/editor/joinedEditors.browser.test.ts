@@ -48,7 +48,9 @@ describe('joined editors', () => {
     const selection = page.locator('[data-side=ann] .tavrel-remote-selection');
     await selection.first().waitFor();
     // "#38bdf8" with "33" appended as alpha (0x33 / 255 = 0.2).
-    expect(await selection.first().evaluate((el) => getComputedStyle(el).backgroundColor)).toBe('rgba(56, 189, 248, 0.2)');
+    expect(await selection.first().evaluate((el) => getComputedStyle(el).backgroundColor)).toBe(
+      'rgba(56, 189, 248, 0.2)',
+    );
   });
 
   it('writes a slider value on release only and refuses a Min above Max', async () => {

@@ -19,9 +19,19 @@ describe('filterSlashItems', () => {
 
   it('keeps the thirteen items in their groups and order', () => {
     expect(SLASH_ITEMS.map((item) => `${item.group}/${item.title}`)).toEqual([
-      'Widgets/Checklist', 'Widgets/Counter', 'Widgets/Table', 'Widgets/Callout',
-      'Text/Text', 'Text/Heading 1', 'Text/Heading 2', 'Text/Heading 3',
-      'Blocks/Bullet list', 'Blocks/Numbered list', 'Blocks/Quote', 'Blocks/Code', 'Blocks/Divider',
+      'Widgets/Checklist',
+      'Widgets/Counter',
+      'Widgets/Table',
+      'Widgets/Callout',
+      'Text/Text',
+      'Text/Heading 1',
+      'Text/Heading 2',
+      'Text/Heading 3',
+      'Blocks/Bullet list',
+      'Blocks/Numbered list',
+      'Blocks/Quote',
+      'Blocks/Code',
+      'Blocks/Divider',
     ]);
   });
 });

@@ -7,7 +7,12 @@ describe('TextReporter', () => {
 
   function reporter(text: string | null = 'body') {
     const sent: [string, string][] = [];
-    const r = new TextReporter('n1', () => text, (id, t) => sent.push([id, t]), 600);
+    const r = new TextReporter(
+      'n1',
+      () => text,
+      (id, t) => sent.push([id, t]),
+      600,
+    );
     return { r, sent };
   }
 

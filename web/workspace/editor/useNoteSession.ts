@@ -19,7 +19,12 @@ type OnText = (noteId: string, text: string) => void;
  * any of them changes or the view goes. Closing sends a pending text report
  * first, then destroys the document. Answers the session once `ready` resolved.
  */
-export function useNoteSession(db: LocalCache, noteId: string, live: LiveContext | null, onText: OnText): NoteSession | null {
+export function useNoteSession(
+  db: LocalCache,
+  noteId: string,
+  live: LiveContext | null,
+  onText: OnText,
+): NoteSession | null {
   const [shown, setShown] = useState<NoteSession | null>(null);
   const onTextRef = useRef(onText);
   onTextRef.current = onText;

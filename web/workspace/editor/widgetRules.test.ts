@@ -3,8 +3,15 @@ import { changeSliderRange, parseGoal, sliderFill } from './widgetRules';
 
 describe('parseGoal', () => {
   it.each([
-    ['10', 10], ['7.9', 7], ['1', 1], ['0', null], ['-4', null], ['', null], ['abc', null],
-    ['Infinity', null], ['5000000', 1_000_000],
+    ['10', 10],
+    ['7.9', 7],
+    ['1', 1],
+    ['0', null],
+    ['-4', null],
+    ['', null],
+    ['abc', null],
+    ['Infinity', null],
+    ['5000000', 1_000_000],
   ] as const)('%s', (text, expected) => expect(parseGoal(text)).toBe(expected));
 });
 

@@ -32,7 +32,14 @@ function SearchIcon() {
 function Tick() {
   return (
     <svg className="add-game-tick" viewBox="0 0 24 24" width="16" height="16" aria-hidden="true">
-      <path d="m5 12.5 4.5 4.5L19 7.5" fill="none" stroke="currentColor" strokeWidth="2.6" strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d="m5 12.5 4.5 4.5L19 7.5"
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="2.6"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }
@@ -153,7 +160,11 @@ export function AddGameDialog({ games, onChoose, onClose, cloud: givenCloud }: A
         {view.notInList ? <p className="add-game-none muted">Not in our list yet. Add it as a custom game:</p> : null}
 
         {view.customName !== null ? (
-          <button type="button" className="add-game-row add-game-custom" onClick={() => choose({ name: view.customName! })}>
+          <button
+            type="button"
+            className="add-game-row add-game-custom"
+            onClick={() => choose({ name: view.customName! })}
+          >
             <span className="add-game-custom-plus" aria-hidden="true">
               +
             </span>

@@ -20,7 +20,12 @@ export function GameBadge({ name, color, size = 'md', active = false, cloud }: G
   const showArt = art !== null && art !== failed;
   const classes = ['game-badge', `game-badge-${size}`, active ? 'active' : ''].filter(Boolean).join(' ');
   return (
-    <span className={classes} style={{ backgroundColor: color }} aria-hidden="true" data-art={showArt ? 'image' : 'initials'}>
+    <span
+      className={classes}
+      style={{ backgroundColor: color }}
+      aria-hidden="true"
+      data-art={showArt ? 'image' : 'initials'}
+    >
       {showArt ? (
         <img src={art} alt="" draggable={false} onError={() => setFailed(art)} />
       ) : (

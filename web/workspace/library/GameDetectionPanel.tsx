@@ -30,7 +30,14 @@ function RefreshIcon() {
 function Tick() {
   return (
     <svg className="detect-tick" viewBox="0 0 24 24" width="14" height="14" role="img" aria-label="Bound">
-      <path d="m5 12.5 4.5 4.5L19 7.5" fill="none" stroke="currentColor" strokeWidth="2.6" strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d="m5 12.5 4.5 4.5L19 7.5"
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="2.6"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }
@@ -112,11 +119,18 @@ export function GameDetectionPanel({ game }: GameDetectionPanelProps) {
         Game detection
       </h3>
       <p className="detect-text muted">
-        When this process is running, {game.name} shows up under Running now in the Overlay tab, where you pin a note to it.
+        When this process is running, {game.name} shows up under Running now in the Overlay tab, where you pin a note to
+        it.
       </p>
       <div className="detect-current">
         <code className="detect-code" aria-label="Detected process">
-          {binding === undefined ? '…' : hasProcesses ? binding!.processes.join(', ') : <span className="faint">Not set</span>}
+          {binding === undefined ? (
+            '…'
+          ) : hasProcesses ? (
+            binding!.processes.join(', ')
+          ) : (
+            <span className="faint">Not set</span>
+          )}
         </code>
         {binding?.isOverride ? <span className="detect-badge">Custom</span> : null}
       </div>
@@ -144,7 +158,13 @@ export function GameDetectionPanel({ game }: GameDetectionPanelProps) {
               autoComplete="off"
               spellCheck={false}
             />
-            <button type="button" className="btn" aria-label="Refresh process list" title="Refresh" onClick={loadProcesses}>
+            <button
+              type="button"
+              className="btn"
+              aria-label="Refresh process list"
+              title="Refresh"
+              onClick={loadProcesses}
+            >
               <RefreshIcon />
             </button>
           </div>

@@ -50,7 +50,7 @@ export function buildAddGameView(
 ): AddGameView {
   const query = fieldValue.trim().toLowerCase();
   const added = addedMarkers(games);
-  const mark = <T,>(items: readonly T[], isAdded: (item: T) => boolean) =>
+  const mark = <T>(items: readonly T[], isAdded: (item: T) => boolean) =>
     items.map((item) => ({ item, added: isAdded(item) }));
 
   const catalogMatches = query ? rankMatches(GAME_CATALOG, query) : [...GAME_CATALOG];

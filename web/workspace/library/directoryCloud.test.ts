@@ -29,7 +29,10 @@ describe('directoryCloudOver', () => {
   });
 
   it('searches with GET and the encoded query, passing the abort signal', async () => {
-    const { client, invoke } = fakeClient(async () => ({ data: { games: [{ id: '1', name: 'Baldur’s Gate 3', boxArt: '' }] }, error: null }));
+    const { client, invoke } = fakeClient(async () => ({
+      data: { games: [{ id: '1', name: 'Baldur’s Gate 3', boxArt: '' }] },
+      error: null,
+    }));
     const signal = new AbortController().signal;
     const found = await directoryCloudOver(client).search('baldur & co', signal);
     expect(found).toEqual([{ id: '1', name: 'Baldur’s Gate 3', boxArt: '' }]);

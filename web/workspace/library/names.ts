@@ -2,7 +2,10 @@
 // overlay pages: names compare by letters and digits only.
 
 export function normalizeName(name: string): string {
-  return name.toLowerCase().normalize('NFKD').replace(/[^\p{L}\p{N}]/gu, '');
+  return name
+    .toLowerCase()
+    .normalize('NFKD')
+    .replace(/[^\p{L}\p{N}]/gu, '');
 }
 
 interface Named {
@@ -41,11 +44,37 @@ export function boxArtUrl(url: string): string {
 }
 
 const NON_GAME_CATEGORY_NAMES = [
-  'Just Chatting', 'IRL', 'Music', 'Art', 'Sports', 'Special Events', 'Talk Shows & Podcasts', 'ASMR',
-  'Pools, Hot Tubs, and Beaches', 'Travel & Outdoors', 'Science & Technology', 'Software and Game Development',
-  'Makers & Crafting', 'Food & Drink', 'Fitness & Health', 'Politics', 'Animals, Aquariums, and Zoos',
-  'Virtual Casino', 'Slots', 'Crypto', 'Beauty & Body Art', 'Co-working & Studying', 'Games + Demos', 'Dancing',
-  'Writing & Reading', 'Fashion', 'Always On', 'Talk Shows', 'Retro', 'Gaming Variety', "I'm Only Sleeping",
+  'Just Chatting',
+  'IRL',
+  'Music',
+  'Art',
+  'Sports',
+  'Special Events',
+  'Talk Shows & Podcasts',
+  'ASMR',
+  'Pools, Hot Tubs, and Beaches',
+  'Travel & Outdoors',
+  'Science & Technology',
+  'Software and Game Development',
+  'Makers & Crafting',
+  'Food & Drink',
+  'Fitness & Health',
+  'Politics',
+  'Animals, Aquariums, and Zoos',
+  'Virtual Casino',
+  'Slots',
+  'Crypto',
+  'Beauty & Body Art',
+  'Co-working & Studying',
+  'Games + Demos',
+  'Dancing',
+  'Writing & Reading',
+  'Fashion',
+  'Always On',
+  'Talk Shows',
+  'Retro',
+  'Gaming Variety',
+  "I'm Only Sleeping",
 ];
 
 const NON_GAME_CATEGORIES = new Set(NON_GAME_CATEGORY_NAMES.map(normalizeName));

@@ -33,20 +33,35 @@ beforeEach(() => {
 
 describe('loadStreamingDirectory', () => {
   it('keeps games only, resizes box art and stores the list', async () => {
-    const entries = await loadStreamingDirectory(cloud({ readTopGames: async () => [row('1', 'Valorant'), row('2', 'Just Chatting')] }));
+    const entries = await loadStreamingDirectory(
+      cloud({ readTopGames: async () => [row('1', 'Valorant'), row('2', 'Just Chatting')] }),
+    );
     expect(entries).toEqual([{ id: '1', name: 'Valorant', boxArt: 'https://art.example/1-285x380.jpg' }]);
     expect(storedDirectory()).toEqual(entries);
   });
 
   it('falls back to the stored list without a cloud or on a failed read', async () => {
-    localStorage.setItem('tavrel.twitchGames', JSON.stringify([{ id: '9', name: 'Rust', boxArt: 'https://a/r-1x1.png' }]));
+    localStorage.setItem(
+      'tavrel.twitchGames',
+      JSON.stringify([{ id: '9', name: 'Rust', boxArt: 'https://a/r-1x1.png' }]),
+    );
     expect(await loadStreamingDirectory(null)).toEqual([{ id: '9', name: 'Rust', boxArt: 'https://a/r-285x380.png' }]);
     resetStreamingDirectoryForTests();
-    expect(await loadStreamingDirectory(cloud({ readTopGames: async () => { throw new Error('network'); } }))).toHaveLength(1);
+    expect(
+      await loadStreamingDirectory(
+        cloud({
+          readTopGames: async () => {
+            throw new Error('network');
+          },
+        }),
+      ),
+    ).toHaveLength(1);
   });
 
   it('asks for a refresh when the newest row is older than a day', async () => {
-    const stale = cloud({ readTopGames: async () => [row('1', 'Valorant', new Date(NOW - 25 * 3_600_000).toISOString())] });
+    const stale = cloud({
+      readTopGames: async () => [row('1', 'Valorant', new Date(NOW - 25 * 3_600_000).toISOString())],
+    });
     await loadStreamingDirectory(stale);
     expect(stale.requestRefresh).toHaveBeenCalledOnce();
   });
@@ -63,7 +78,10 @@ describe('loadStreamingDirectory', () => {
       readTopGames: async () => [row('1', 'Valorant'), artless],
       search: async () => [{ id: '4', name: 'Unseen', boxArt: null }],
     });
-    expect((await loadStreamingDirectory(c)).map((entry) => entry.boxArt)).toEqual(['https://art.example/1-285x380.jpg', null]);
+    expect((await loadStreamingDirectory(c)).map((entry) => entry.boxArt)).toEqual([
+      'https://art.example/1-285x380.jpg',
+      null,
+    ]);
     expect(await searchStreamingDirectory(c, 'unseen')).toEqual([{ id: '4', name: 'Unseen', boxArt: null }]);
     expect(await boxArtFor(c, 'Artless')).toBeNull();
     expect(await boxArtFor(c, 'Unseen')).toBeNull();

@@ -135,7 +135,11 @@ async function lookUpArt(cloud: DirectoryCloud | null, name: string, key: string
  * Box art for a game name: from the directory, else the remembered lookup,
  * else one lookup per name per page load. null means "show initials".
  */
-export function boxArtFor(cloud: DirectoryCloud | null, name: string, now: number = Date.now()): Promise<string | null> {
+export function boxArtFor(
+  cloud: DirectoryCloud | null,
+  name: string,
+  now: number = Date.now(),
+): Promise<string | null> {
   const key = normalizeName(name);
   const listed = currentDirectory().find((entry) => normalizeName(entry.name) === key);
   if (listed) return Promise.resolve(listed.boxArt);

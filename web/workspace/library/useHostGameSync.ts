@@ -25,7 +25,10 @@ export function gamesForHost(games: readonly SyncedGame[]): GameIn[] {
   }));
 }
 
-export function detectListsForHost(directory: readonly DirectoryEntry[]): { catalog: CatalogEntry[]; twitch: TwitchEntry[] } {
+export function detectListsForHost(directory: readonly DirectoryEntry[]): {
+  catalog: CatalogEntry[];
+  twitch: TwitchEntry[];
+} {
   return {
     catalog: GAME_CATALOG.map((game) => ({ slug: game.slug, name: game.name, processes: [...game.processes] })),
     twitch: directory.map((entry) => ({ id: entry.id, name: entry.name })),

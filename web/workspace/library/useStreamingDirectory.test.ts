@@ -22,7 +22,11 @@ function fakeCloud() {
   return { cloud, searches };
 }
 
-const entry = (id: string, name: string): DirectoryEntry => ({ id, name, boxArt: `https://art.example/${id}-52x72.jpg` });
+const entry = (id: string, name: string): DirectoryEntry => ({
+  id,
+  name,
+  boxArt: `https://art.example/${id}-52x72.jpg`,
+});
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -195,8 +195,9 @@ function OverlayTab({ game }: { game: GameRecord | undefined }) {
           <div className="ws-drawer-section ws-box">
             <div className="ws-box-title">Overlay</div>
             <p className="muted">
-              <kbd>{settings?.toggleHotkey || 'Alt+N'}</kbd> shows or hides it. <kbd>{settings?.lockHotkey || 'Alt+L'}</kbd>{' '}
-              locks it, so clicks pass through to the game. Size, position and opacity are remembered for {game.name}.
+              <kbd>{settings?.toggleHotkey || 'Alt+N'}</kbd> shows or hides it.{' '}
+              <kbd>{settings?.lockHotkey || 'Alt+L'}</kbd> locks it, so clicks pass through to the game. Size, position
+              and opacity are remembered for {game.name}.
             </p>
             <a href={`/app/overlay/?g=${encodeURIComponent(game.id)}`}>Pin a note in the Overlay tab</a>
           </div>
@@ -207,8 +208,8 @@ function OverlayTab({ game }: { game: GameRecord | undefined }) {
             In-game overlay <span className="ws-badge">Desktop app</span>
           </div>
           <p className="muted">
-            The desktop app detects when {game?.name ?? 'this game'} is running and pins this folder over it. Size, position
-            and opacity are remembered per game.
+            The desktop app detects when {game?.name ?? 'this game'} is running and pins this folder over it. Size,
+            position and opacity are remembered per game.
           </p>
           <a href="/download/">Get the desktop app</a>
         </div>

@@ -48,7 +48,13 @@ export function FoldersColumn(props: FoldersColumnProps) {
       <>
         <div className="ws-column-header">
           <h2 className="ws-game-name">{game.name}</h2>
-          <button type="button" className="ws-icon-button" aria-label="Search notes" title="Search notes (Ctrl+K)" onClick={onSearch}>
+          <button
+            type="button"
+            className="ws-icon-button"
+            aria-label="Search notes"
+            title="Search notes (Ctrl+K)"
+            onClick={onSearch}
+          >
             <Icon name="search" />
           </button>
           <GameOptionsMenu game={game} db={db} onRemoved={() => navigate({ g: null, f: null, n: null })} />

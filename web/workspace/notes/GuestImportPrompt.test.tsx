@@ -52,7 +52,10 @@ describe('GuestImportPrompt', () => {
     // The dialog listens for Escape from an effect that runs after it shows.
     await act(async () => {});
     act(close);
-    await waitFor(async () => expect((await user.meta.get(GUEST_IMPORT_HANDLED))?.value).toEqual(expect.any(Number)), SLOW);
+    await waitFor(
+      async () => expect((await user.meta.get(GUEST_IMPORT_HANDLED))?.value).toEqual(expect.any(Number)),
+      SLOW,
+    );
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(await guest.notes.count()).toBe(1);
     expect(await user.notes.count()).toBe(0);

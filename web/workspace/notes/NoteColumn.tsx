@@ -50,7 +50,11 @@ export function NoteColumn({ db, gameId, folder, notes, selection, wide, now, na
             }
             action={
               folder.role === 'viewer' ? null : (
-                <button type="button" className="btn btn-primary" onClick={() => void startNote(db, gameId, folder, navigate)}>
+                <button
+                  type="button"
+                  className="btn btn-primary"
+                  onClick={() => void startNote(db, gameId, folder, navigate)}
+                >
                   <Icon name="plus" /> New note
                 </button>
               )

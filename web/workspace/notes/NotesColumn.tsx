@@ -40,7 +40,11 @@ export function NotesColumn(props: NotesColumnProps) {
       <section className="ws-column ws-notes" aria-label="Notes column">
         <EmptyState
           title="Pick a folder"
-          text={hasFolders ? 'Choose a folder on the left to see its notes.' : 'Create a folder first. Notes live inside folders.'}
+          text={
+            hasFolders
+              ? 'Choose a folder on the left to see its notes.'
+              : 'Create a folder first. Notes live inside folders.'
+          }
         />
       </section>
     );

@@ -34,7 +34,8 @@ function renderSignedIn() {
     },
     refresh: async () => {},
     signOut: async () => {},
-    syncEngineFor: (cache, userId) => new SyncEngine({ cache, cloud, userId, clientId: 'device-1', clock, environment }),
+    syncEngineFor: (cache, userId) =>
+      new SyncEngine({ cache, cloud, userId, clientId: 'device-1', clock, environment }),
   };
   render(
     <AuthProvider accounts={accounts}>
@@ -49,7 +50,10 @@ const line = () => screen.getByTestId('sync-line').textContent;
 describe('the sync footer over a running engine', () => {
   it('follows the engine through syncing, synced, pending, offline and an error', async () => {
     const { cloud, clock, environment } = renderSignedIn();
-    const engine = await vi.waitFor(() => (currentSyncEngine() as SyncEngine | null) ?? Promise.reject(new Error('no engine yet')), SLOW);
+    const engine = await vi.waitFor(
+      () => (currentSyncEngine() as SyncEngine | null) ?? Promise.reject(new Error('no engine yet')),
+      SLOW,
+    );
     await vi.waitFor(() => expect(clock.pendingDelays()).toEqual([0]), SLOW);
 
     const release = cloud.hold('readUserGames');

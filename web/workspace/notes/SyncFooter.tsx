@@ -1,7 +1,11 @@
 import { useSyncExternalStore } from 'react';
 import { useAuth } from '../../data/auth';
 import {
-  currentSyncEngine, INITIAL_SNAPSHOT, subscribeSyncEngine, type SyncEngineHandle, type SyncSnapshot,
+  currentSyncEngine,
+  INITIAL_SNAPSHOT,
+  subscribeSyncEngine,
+  type SyncEngineHandle,
+  type SyncSnapshot,
 } from '../../data/syncEngineSlot';
 import { AccountMenu } from '../account/AccountMenu';
 import { Icon, type IconName } from './icons';

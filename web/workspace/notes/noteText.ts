@@ -8,9 +8,7 @@ export const FILTER_FROM = 4;
 export function filterNotes<T extends Pick<NoteRecord, 'title' | 'body'>>(notes: readonly T[], query: string): T[] {
   const wanted = query.trim().toLowerCase();
   if (!wanted) return [...notes];
-  return notes.filter(
-    (note) => note.title.toLowerCase().includes(wanted) || note.body.toLowerCase().includes(wanted),
-  );
+  return notes.filter((note) => note.title.toLowerCase().includes(wanted) || note.body.toLowerCase().includes(wanted));
 }
 
 /** The first line of a body that is not blank, trimmed; null for an empty note. */

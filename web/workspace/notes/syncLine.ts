@@ -31,7 +31,11 @@ export function syncLine(state: SyncSnapshot | null, now: number = Date.now()): 
     };
   }
   if (state.pending > 0) {
-    return { tone: 'pending', text: `${changeCount(state.pending)} pending`, tooltip: 'Waiting to sync. Click to sync now.' };
+    return {
+      tone: 'pending',
+      text: `${changeCount(state.pending)} pending`,
+      tooltip: 'Waiting to sync. Click to sync now.',
+    };
   }
   const tooltip =
     state.lastSyncedAt === null

@@ -20,7 +20,16 @@ afterEach(() => {
 });
 
 function status(patch: Partial<OverlayStatus> = {}): OverlayStatus {
-  return { visible: false, locked: false, gameId: null, detected: null, running: [], pin: null, exclusiveFullscreen: false, ...patch };
+  return {
+    visible: false,
+    locked: false,
+    gameId: null,
+    detected: null,
+    running: [],
+    pin: null,
+    exclusiveFullscreen: false,
+    ...patch,
+  };
 }
 
 function running(name: string, gameId: string | null = null, slug: string | null = null): RunningGame {
@@ -124,7 +133,9 @@ describe('OverlayControl', () => {
       { command: 'overlay_set_visible', args: { visible: true } },
       { command: 'overlay_close', args: {} },
     ]);
-    act(() => host!.emit('overlay-status', status({ running: [running('Hollow Knight', knight.id)], pin, visible: true })));
+    act(() =>
+      host!.emit('overlay-status', status({ running: [running('Hollow Knight', knight.id)], pin, visible: true })),
+    );
     expect(within(pinned).queryByRole('button', { name: 'Show' })).toBeNull();
     act(() => host!.emit('overlay-status', status({ running: [running('Hollow Knight', knight.id)] })));
     expect(screen.queryByRole('region', { name: 'Pinned note' })).toBeNull();
@@ -147,7 +158,9 @@ describe('OverlayControl', () => {
     const hadesRow = await within(card).findByRole('button', { name: /Detected: Hades II/ }, PATIENT);
     await waitFor(() => expect(hadesRow.getAttribute('aria-pressed')).toBe('true'));
     expect(await within(card).findByText('No folders in this game yet.', { exact: false }, PATIENT)).toBeTruthy();
-    expect(within(card).getByRole('link', { name: 'Add one in Notes' }).getAttribute('href')).toBe(`/app/?g=${hades.id}`);
+    expect(within(card).getByRole('link', { name: 'Add one in Notes' }).getAttribute('href')).toBe(
+      `/app/?g=${hades.id}`,
+    );
     cleanup();
 
     openPage(cache, status({ running: list }));
@@ -180,14 +193,19 @@ describe('OverlayControl', () => {
     openPage(cache, status({ running: [running('Counter-Strike 2', null, 'counter-strike-2')] }));
     const card = runningCard();
     expect(await within(card).findByText('Not in your games yet', {}, PATIENT)).toBeTruthy();
-    expect(within(card).getByText('Add Counter-Strike 2 to your games and pin a new note to the overlay.')).toBeTruthy();
+    expect(
+      within(card).getByText('Add Counter-Strike 2 to your games and pin a new note to the overlay.'),
+    ).toBeTruthy();
     fireEvent.click(within(card).getByRole('button', { name: 'Add Counter-Strike 2' }));
     await waitFor(() => expect(pinCalls()).toHaveLength(1), PATIENT);
     const pin = pinCalls()[0] as unknown as Pin;
     expect(pin.tied).toBe(true);
     expect(await cache.games.get(pin.gameId)).toMatchObject({ slug: 'counter-strike-2' });
     expect(await cache.folders.get(pin.folderId)).toMatchObject({ name: 'Notes', gameId: pin.gameId });
-    expect(await cache.notes.get(pin.noteId)).toMatchObject({ title: 'Counter-Strike 2 notes', folderId: pin.folderId });
+    expect(await cache.notes.get(pin.noteId)).toMatchObject({
+      title: 'Counter-Strike 2 notes',
+      folderId: pin.folderId,
+    });
   });
 
   it.each([

@@ -51,8 +51,8 @@ function OverlayControls({ db, queryGameId }: OverlayControlProps) {
       <header className="overlay-heading">
         <h1>Overlay</h1>
         <p className="muted">
-          Show any note on top of your screen, or pin it to a running game. <kbd>{hotkeys.toggleHotkey}</kbd> shows/hides,{' '}
-          <kbd>{hotkeys.lockHotkey}</kbd> locks it so clicks go through.
+          Show any note on top of your screen, or pin it to a running game. <kbd>{hotkeys.toggleHotkey}</kbd>{' '}
+          shows/hides, <kbd>{hotkeys.lockHotkey}</kbd> locks it so clicks go through.
         </p>
       </header>
       {status?.exclusiveFullscreen && (
@@ -76,7 +76,15 @@ function OverlayControls({ db, queryGameId }: OverlayControlProps) {
   );
 }
 
-function PinnedCard({ db, status, games }: { db: LocalCache | null; status: OverlayStatus; games: readonly GameRecord[] }) {
+function PinnedCard({
+  db,
+  status,
+  games,
+}: {
+  db: LocalCache | null;
+  status: OverlayStatus;
+  games: readonly GameRecord[];
+}) {
   const pin = status.pin!;
   const game = games.find((candidate) => candidate.id === pin.gameId);
   const folder = useFolder(db, pin.folderId);
@@ -93,7 +101,11 @@ function PinnedCard({ db, status, games }: { db: LocalCache | null; status: Over
       </div>
       <div className="overlay-pinned-actions">
         {!status.visible && (
-          <button type="button" className="btn btn-primary" onClick={() => void hostBridge.setOverlayVisible(true).catch(() => {})}>
+          <button
+            type="button"
+            className="btn btn-primary"
+            onClick={() => void hostBridge.setOverlayVisible(true).catch(() => {})}
+          >
             Show
           </button>
         )}
@@ -105,10 +117,16 @@ function PinnedCard({ db, status, games }: { db: LocalCache | null; status: Over
   );
 }
 
-function FreeOverlayCard({ db, status, games }: { db: LocalCache | null; status: OverlayStatus; games: readonly GameRecord[] }) {
-  const [chosen, setChosen] = useState(() =>
-    status.pin && !status.pin.tied ? status.pin.gameId : games[0]!.id,
-  );
+function FreeOverlayCard({
+  db,
+  status,
+  games,
+}: {
+  db: LocalCache | null;
+  status: OverlayStatus;
+  games: readonly GameRecord[];
+}) {
+  const [chosen, setChosen] = useState(() => (status.pin && !status.pin.tied ? status.pin.gameId : games[0]!.id));
   const gameId = games.some((game) => game.id === chosen) ? chosen : games[0]!.id;
   return (
     <section className="card overlay-card">

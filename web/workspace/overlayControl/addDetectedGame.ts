@@ -15,10 +15,7 @@ export const NEW_FOLDER_NAME = 'Notes';
  * else a custom game of that name), takes its first live folder or makes a
  * "Notes" folder, and writes a new note there. Answers the tied pin for it.
  */
-export async function addDetectedGame(
-  cache: LocalCache,
-  entry: Pick<RunningGame, 'name' | 'slug'>,
-): Promise<Pin> {
+export async function addDetectedGame(cache: LocalCache, entry: Pick<RunningGame, 'name' | 'slug'>): Promise<Pin> {
   const catalogued = entry.slug ? CATALOG_BY_SLUG.get(entry.slug) : undefined;
   const pick = catalogued ? { slug: catalogued.slug, name: catalogued.name } : { name: entry.name };
   // Catalogue games take their cloud id when the sync engine has learned it.

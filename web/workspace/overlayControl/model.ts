@@ -52,17 +52,17 @@ export function isCurrentChoice(
   noteId: string | null,
 ): boolean {
   return (
-    pin !== null &&
-    pin.gameId === gameId &&
-    pin.tied === tied &&
-    pin.folderId === folderId &&
-    pin.noteId === noteId
+    pin !== null && pin.gameId === gameId && pin.tied === tied && pin.folderId === folderId && pin.noteId === noteId
   );
 }
 
 export type PinButtonIcon = 'tick' | 'pin' | 'eye';
 
-export function pinButtonLabel(current: boolean, tied: boolean, anythingPinned: boolean): { icon: PinButtonIcon; text: string } {
+export function pinButtonLabel(
+  current: boolean,
+  tied: boolean,
+  anythingPinned: boolean,
+): { icon: PinButtonIcon; text: string } {
   if (current) return { icon: 'tick', text: tied ? 'Pinned' : 'Showing' };
   if (!tied) return { icon: 'eye', text: 'Show in overlay' };
   return { icon: 'pin', text: anythingPinned ? 'Switch to this note' : 'Pin to game' };

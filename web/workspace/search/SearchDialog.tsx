@@ -28,7 +28,9 @@ interface SearchDialogProps {
 function Highlighted({ segments }: { segments: Segment[] }) {
   return (
     <>
-      {segments.map((segment, i) => (segment.hit ? <mark key={i}>{segment.text}</mark> : <span key={i}>{segment.text}</span>))}
+      {segments.map((segment, i) =>
+        segment.hit ? <mark key={i}>{segment.text}</mark> : <span key={i}>{segment.text}</span>,
+      )}
     </>
   );
 }

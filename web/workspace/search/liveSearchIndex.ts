@@ -85,7 +85,8 @@ export class LiveSearchIndex {
       else continue;
       touched = true;
     }
-    if (touched && !this.flushTimer) this.flushTimer = setTimeout(() => void this.flush().catch(this.readFailed), FLUSH_DELAY_MS);
+    if (touched && !this.flushTimer)
+      this.flushTimer = setTimeout(() => void this.flush().catch(this.readFailed), FLUSH_DELAY_MS);
   };
 
   /**

@@ -12,7 +12,10 @@ export function liveSearchIndex(cache: LocalCache): Promise<LiveSearchIndex> {
   if (current?.cacheName !== cache.name) {
     // Another cache (a sign-in or sign-out): the old index stops following its store.
     void current?.live.then((live) => live.stop());
-    current = { cacheName: cache.name, live: import('./liveSearchIndex').then((module) => new module.LiveSearchIndex(cache)) };
+    current = {
+      cacheName: cache.name,
+      live: import('./liveSearchIndex').then((module) => new module.LiveSearchIndex(cache)),
+    };
   }
   return current.live;
 }
@@ -34,7 +37,11 @@ export function useWarmSearchIndex(cache: LocalCache): void {
 }
 
 /** The cache's live index once loaded, and a number that changes whenever the index does. */
-export function useLiveSearchIndex(cache: LocalCache): { live: LiveSearchIndex | null; ready: boolean; version: number } {
+export function useLiveSearchIndex(cache: LocalCache): {
+  live: LiveSearchIndex | null;
+  ready: boolean;
+  version: number;
+} {
   const [state, setState] = useState<{ live: LiveSearchIndex | null; ready: boolean; version: number }>({
     live: null,
     ready: false,
@@ -48,7 +55,9 @@ export function useLiveSearchIndex(cache: LocalCache): { live: LiveSearchIndex |
       const bump = () => setState((previous) => ({ live, ready: previous.ready, version: previous.version + 1 }));
       unsubscribe = live.subscribe(bump);
       setState((previous) => ({ live, ready: false, version: previous.version + 1 }));
-      void live.ready.then(() => active && setState((previous) => ({ live, ready: true, version: previous.version + 1 })));
+      void live.ready.then(
+        () => active && setState((previous) => ({ live, ready: true, version: previous.version + 1 })),
+      );
     });
     return () => {
       active = false;
@@ -63,7 +72,8 @@ export function useSearchShortcut(open: () => void, enabled = true): void {
   useEffect(() => {
     if (!enabled) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.key.toLowerCase() !== 'k' || !(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
+      if (event.key.toLowerCase() !== 'k' || !(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey)
+        return;
       event.preventDefault();
       event.stopPropagation();
       open();

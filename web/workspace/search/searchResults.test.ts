@@ -2,7 +2,12 @@ import { describe, expect, it } from 'vitest';
 import type { NoteHit } from './noteSearchIndex';
 import { groupResults, type FolderPlace } from './searchResults';
 
-const place = (gameId: string, folderName: string): FolderPlace => ({ gameId, gameName: gameId.toUpperCase(), folderName, folderIcon: null });
+const place = (gameId: string, folderName: string): FolderPlace => ({
+  gameId,
+  gameName: gameId.toUpperCase(),
+  folderName,
+  folderIcon: null,
+});
 const hit = (id: string, folderId: string): NoteHit => ({ id, folderId, title: id, score: 1, terms: ['x'] });
 
 describe('grouping results', () => {
@@ -19,7 +24,10 @@ describe('grouping results', () => {
       ['Builds', ['c']],
       ['Lineups', ['b']],
     ]);
-    expect(groups[0].rows[0].snippet).toEqual([{ text: 'x', hit: true }, { text: ' marks it', hit: false }]);
+    expect(groups[0].rows[0].snippet).toEqual([
+      { text: 'x', hit: true },
+      { text: ' marks it', hit: false },
+    ]);
     expect(groups[0].rows[0].gameId).toBe('er');
   });
 });

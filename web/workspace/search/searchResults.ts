@@ -15,7 +15,10 @@ export interface FolderPlace {
 /** Every live folder of the cache with its game, kept current. */
 export function watchFolderPlaces(cache: LocalCache): Observable<Map<string, FolderPlace>> {
   return liveQuery(async () => {
-    const [games, folders] = await Promise.all([cache.games.filter(isLive).toArray(), cache.folders.filter(isLive).toArray()]);
+    const [games, folders] = await Promise.all([
+      cache.games.filter(isLive).toArray(),
+      cache.folders.filter(isLive).toArray(),
+    ]);
     const gameNames = new Map(games.map((game) => [game.id, game.name]));
     const places = new Map<string, FolderPlace>();
     for (const folder of folders) {
@@ -72,6 +75,7 @@ export function groupResults(
     });
   }
   const gameRank = new Map<string, number>();
-  for (const group of groups.values()) if (!gameRank.has(group.place.gameId)) gameRank.set(group.place.gameId, gameRank.size);
+  for (const group of groups.values())
+    if (!gameRank.has(group.place.gameId)) gameRank.set(group.place.gameId, gameRank.size);
   return [...groups.values()].sort((a, b) => gameRank.get(a.place.gameId)! - gameRank.get(b.place.gameId)!);
 }

@@ -6,7 +6,12 @@ const shown = (segments: Segment[]) => segments.map((s) => (s.hit ? `[${s.text}]
 
 describe('snippets', () => {
   it.each([
-    ['marks every matching word, whatever its accents and case', 'Crème and CREME and cremes', ['creme'], '[Crème] and [CREME] and cremes'],
+    [
+      'marks every matching word, whatever its accents and case',
+      'Crème and CREME and cremes',
+      ['creme'],
+      '[Crème] and [CREME] and cremes',
+    ],
     ['leaves words that only contain a match', 'bleed bleeding', ['bleed'], '[bleed] bleeding'],
   ])('%s', (_name, text, terms, expected) => {
     expect(shown(highlight(text, new Set(terms)))).toBe(expected);

@@ -18,7 +18,10 @@ export function HotkeyRow({ label, hint, warning = false, children }: HotkeyRowP
           {label}
         </span>
         {hint && (
-          <span className={warning ? 'settings-hint settings-warning' : 'settings-hint'} role={warning ? 'alert' : undefined}>
+          <span
+            className={warning ? 'settings-hint settings-warning' : 'settings-hint'}
+            role={warning ? 'alert' : undefined}
+          >
             {hint}
           </span>
         )}

@@ -165,7 +165,13 @@ export function SecuritySection({ client, refresh }: { client: SupabaseClient; r
           <CodeField value={code} onChange={setCode} onComplete={verify} disabled={busy} autoFocus />
           {errorLine}
           <div className="settings-actions">
-            <button type="button" className="btn btn-primary" disabled={busy || code.length !== CODE_LENGTH} aria-busy={busy} onClick={() => verify(code)}>
+            <button
+              type="button"
+              className="btn btn-primary"
+              disabled={busy || code.length !== CODE_LENGTH}
+              aria-busy={busy}
+              onClick={() => verify(code)}
+            >
               Verify &amp; turn on
             </button>
             <button type="button" className="btn" onClick={() => void cancel()}>
@@ -187,7 +193,9 @@ export function SecuritySection({ client, refresh }: { client: SupabaseClient; r
               </button>
             )}
           </div>
-          {on ? <p className="settings-note">Tip: add a second device as a backup, in case you lose your phone.</p> : null}
+          {on ? (
+            <p className="settings-note">Tip: add a second device as a backup, in case you lose your phone.</p>
+          ) : null}
         </>
       )}
     </SettingsSection>

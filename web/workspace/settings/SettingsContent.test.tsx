@@ -79,14 +79,16 @@ describe('Desktop app settings', () => {
     render(<SettingsContent auth={authOf('guest', freshCache())} />);
   }
   const section = () => screen.getByRole('region', { name: 'Desktop app' });
-  const recorderOf = (label: string) => within(within(section()).getByRole('group', { name: label })).getByRole('button');
+  const recorderOf = (label: string) =>
+    within(within(section()).getByRole('group', { name: label })).getByRole('button');
   const record = (label: string, init: Partial<KeyboardEventInit>) => {
     const button = recorderOf(label);
     fireEvent.click(button);
     fireEvent.keyDown(button, init);
   };
   const saveButton = () => within(section()).getByRole('button', { name: /^Saved?$/ });
-  const setCalls = () => host!.calls.filter((call) => call.command === 'set_settings').map((call) => call.args.settings);
+  const setCalls = () =>
+    host!.calls.filter((call) => call.command === 'set_settings').map((call) => call.args.settings);
 
   it('is absent outside the desktop app', async () => {
     render(<SettingsContent auth={authOf('guest', freshCache())} />);
@@ -178,7 +180,11 @@ describe('Account and data sections', () => {
     expect(card.textContent).toContain(
       'You’re using Tavrel as a guest. Your notes live in this browser only. A free account backs them up, syncs them across devices and unlocks team folders.',
     );
-    expect(within(card).queryAllByRole('link').map((link) => link.textContent)).toEqual(links);
+    expect(
+      within(card)
+        .queryAllByRole('link')
+        .map((link) => link.textContent),
+    ).toEqual(links);
     if (line) expect(within(card).getByText(line)).toBeTruthy();
   });
 
@@ -196,7 +202,10 @@ describe('Account and data sections', () => {
     await createNote(cache, folder.id, 'Hornet');
     render(<SettingsContent auth={authOf('guest', cache)} />);
     const card = screen.getByRole('region', { name: 'Data on this device' });
-    await waitFor(() => expect(card.textContent).toContain('1 notes in 1 folders are stored in this browser.'), PATIENT);
+    await waitFor(
+      () => expect(card.textContent).toContain('1 notes in 1 folders are stored in this browser.'),
+      PATIENT,
+    );
 
     fireEvent.click(within(card).getByRole('button', { name: 'Delete guest data…' }));
     expect(within(card).getByText('Delete every guest note in this browser? This can’t be undone.')).toBeTruthy();

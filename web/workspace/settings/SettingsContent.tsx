@@ -26,7 +26,12 @@ export function SettingsContent({ auth }: { auth: SettingsAuth }) {
       {auth.status === 'guest' && <GuestAccountSection />}
       {signedIn && client && auth.session && (
         <>
-          <SignedInAccountSection client={client} session={auth.session} profile={auth.profile} refresh={auth.refresh} />
+          <SignedInAccountSection
+            client={client}
+            session={auth.session}
+            profile={auth.profile}
+            refresh={auth.refresh}
+          />
           <SecuritySection client={client} refresh={auth.refresh} />
         </>
       )}

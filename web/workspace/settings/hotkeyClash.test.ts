@@ -32,7 +32,11 @@ describe('clashWarning', () => {
     ['the lock hotkey', { tickNext: 'Alt+L' }, 'Already the lock hotkey'],
     ['another action', { tickNext: 'Ctrl+Up', counterUp: 'Control+ArrowUp' }, 'Already used for “Raise counter”'],
     ['a system combination', { tickNext: 'Alt+Tab' }, 'Reserved by the system: games and the app never see it'],
-    ['a desktop’s console switch', { tickNext: 'Ctrl+Alt+F2' }, 'Reserved by the system: games and the app never see it'],
+    [
+      'a desktop’s console switch',
+      { tickNext: 'Ctrl+Alt+F2' },
+      'Reserved by the system: games and the app never see it',
+    ],
   ] as const)('%s', (_name, handsFree, warning) => {
     expect(clashWarning(settings(handsFree), 'tickNext')).toBe(warning);
   });

@@ -44,7 +44,14 @@ export function ExportButton({ label, run }: { label: string; run: () => Promise
   };
   return (
     <>
-      <button type="button" className="ws-icon-button" aria-label={label} title={label} disabled={busy} onClick={() => void start()}>
+      <button
+        type="button"
+        className="ws-icon-button"
+        aria-label={label}
+        title={label}
+        disabled={busy}
+        onClick={() => void start()}
+      >
         <Icon name="download" />
       </button>
       {error ? (
@@ -68,7 +75,9 @@ export function ImportButton({ db, folder }: { db: LocalCache; folder: Named }) 
   const importChosen = async (files: File[]) => {
     setBusy(true);
     try {
-      const chosen = await Promise.all(files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+      const chosen = await Promise.all(
+        files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
+      );
       const { importFiles } = await import('./importFiles');
       setResult(await importFiles(db, folder.id, chosen));
     } catch (failure) {
@@ -108,7 +117,15 @@ export function ImportButton({ db, folder }: { db: LocalCache; folder: Named }) 
   );
 }
 
-function ImportReport({ folderName, result, onClose }: { folderName: string; result: ImportSummary | { error: string }; onClose: () => void }) {
+function ImportReport({
+  folderName,
+  result,
+  onClose,
+}: {
+  folderName: string;
+  result: ImportSummary | { error: string };
+  onClose: () => void;
+}) {
   let body: ReactNode;
   if ('error' in result) {
     body = <p role="alert">Nothing was imported: {result.error}</p>;
@@ -116,10 +133,16 @@ function ImportReport({ folderName, result, onClose }: { folderName: string; res
     const count = result.imported.length;
     body = (
       <>
-        <p>{count === 0 ? 'Nothing was imported.' : `Imported ${count} ${count === 1 ? 'note' : 'notes'} into ${folderName}.`}</p>
+        <p>
+          {count === 0
+            ? 'Nothing was imported.'
+            : `Imported ${count} ${count === 1 ? 'note' : 'notes'} into ${folderName}.`}
+        </p>
         {result.failures.length > 0 ? (
           <>
-            <p className="muted">{result.failures.length === 1 ? 'This file was left out:' : 'These files were left out:'}</p>
+            <p className="muted">
+              {result.failures.length === 1 ? 'This file was left out:' : 'These files were left out:'}
+            </p>
             <ul className="transfer-failures">
               {result.failures.map((failure) => (
                 <li key={failure.name}>

@@ -55,7 +55,11 @@ export async function exportGame(cache: LocalCache, game: Named): Promise<Export
   for (const folder of folders) {
     await folderEntries(cache, { ...folder, name: folderName(safeFileName(folder.name), '') }, inGame);
   }
-  return { fileName: `${safeFileName(game.name)}.zip`, bytes: zipSync({ [safeFileName(game.name)]: inGame }), type: ZIP_TYPE };
+  return {
+    fileName: `${safeFileName(game.name)}.zip`,
+    bytes: zipSync({ [safeFileName(game.name)]: inGame }),
+    type: ZIP_TYPE,
+  };
 }
 
 /**

@@ -65,7 +65,8 @@ function unpack(archive: ImportFile, failures: ImportSummary['failures']): Impor
     if (entry.name.endsWith('/') || isClutter(entry.name)) return false;
     const name = `${archive.name}/${entry.name}`;
     if (kindOf(entry.name) === null || kindOf(entry.name) === 'zip') refused.push({ name, reason: WRONG_KIND });
-    else if (!READABLE_METHODS.has(entry.compression)) refused.push({ name, reason: 'packed in a way that cannot be read' });
+    else if (!READABLE_METHODS.has(entry.compression))
+      refused.push({ name, reason: 'packed in a way that cannot be read' });
     else if (entry.originalSize > MAX_TEXT_BYTES) refused.push({ name, reason: 'larger than 5 MB' });
     else if (++count > MAX_ARCHIVE_FILES || (total += entry.originalSize) > MAX_ARCHIVE_BYTES) {
       refused.push({ name, reason: 'the archive holds more than can be imported at once' });
@@ -105,7 +106,11 @@ function toNoteContent(file: ImportFile, failures: ImportSummary['failures']): N
  * folders are not kept) at the end of the folder. A file that cannot be read
  * as text is reported and nothing of it is imported; the others still are.
  */
-export async function importFiles(cache: LocalCache, folderId: string, files: readonly ImportFile[]): Promise<ImportSummary> {
+export async function importFiles(
+  cache: LocalCache,
+  folderId: string,
+  files: readonly ImportFile[],
+): Promise<ImportSummary> {
   const failures: ImportSummary['failures'] = [];
   const texts = files.flatMap((file) => (kindOf(file.name) === 'zip' ? unpack(file, failures) : [file]));
   // A signed-in user's cache uploads each new document whole; the guest's stays on the device.

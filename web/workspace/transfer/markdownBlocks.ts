@@ -112,7 +112,11 @@ const CalloutMarkdown = Callout.extend({
   },
   parseMarkdown(token: MarkdownToken, helpers) {
     const content = helpers.parseChildren(token.tokens ?? []);
-    return helpers.createNode('callout', { variant: token.variant }, content.length > 0 ? content : [{ type: 'paragraph' }]);
+    return helpers.createNode(
+      'callout',
+      { variant: token.variant },
+      content.length > 0 ? content : [{ type: 'paragraph' }],
+    );
   },
   renderMarkdown(node: JSONContent, helpers) {
     const marker = `> [!${VARIANT_MARKERS[String(node.attrs?.variant)] ?? 'NOTE'}]`;

@@ -82,7 +82,10 @@ export function noteToMarkdown(note: NoteContent): string {
       node.attrs = { ...node.attrs, [COUNTER_VALUE_ATTR]: note.counters.get(id) ?? 0 };
     }
   });
-  const body = noteConverter().manager.serialize({ type: 'doc', content: [heading(note.title), ...(doc.content ?? [])] });
+  const body = noteConverter().manager.serialize({
+    type: 'doc',
+    content: [heading(note.title), ...(doc.content ?? [])],
+  });
   return `${body.trimEnd()}\n`;
 }
 

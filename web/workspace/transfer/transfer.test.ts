@@ -89,14 +89,23 @@ describe('exporting', () => {
   it('writes a folder as a zip that imports back into the same notes', async () => {
     const cache = freshCache();
     const { game, folder } = await folderIn(cache);
-    const { imported } = await importFiles(cache, folder.id, [file('raid.md', RAID), file('raid copy.md', RAID), file('x.md', '# a/b: c?')]);
+    const { imported } = await importFiles(cache, folder.id, [
+      file('raid.md', RAID),
+      file('raid copy.md', RAID),
+      file('x.md', '# a/b: c?'),
+    ]);
 
     const zip = await exportFolder(cache, folder);
     expect(zip.fileName).toBe('Raid prep.zip');
     const entries = unzipSync(zip.bytes);
     expect(filesIn(zip.bytes)).toEqual(['Raid prep/Malenia.md', 'Raid prep/Malenia (2).md', 'Raid prep/a-b- c-.md']);
     const markdown = decode(entries['Raid prep/Malenia.md']);
-    for (const line of ['# Malenia\n', '- [x] Bell\n- [ ] Summon\n', '| 1   | died   |\n', 'Deaths: 12 / 20 <!-- counter -->\n']) {
+    for (const line of [
+      '# Malenia\n',
+      '- [x] Bell\n- [ ] Summon\n',
+      '| 1   | died   |\n',
+      'Deaths: 12 / 20 <!-- counter -->\n',
+    ]) {
       expect(markdown).toContain(line);
     }
 
@@ -105,7 +114,9 @@ describe('exporting', () => {
     expect(back.imported.map((note) => note.title)).toEqual(['Malenia', 'Malenia', 'a/b: c?']);
     for (const [i, note] of back.imported.entries()) {
       const [before, after] = await Promise.all([readNoteContent(cache, imported[i]), readNoteContent(cache, note)]);
-      expect(after.doc).toEqual(before.doc.content?.some((b) => b.type === 'counter') ? withIdsOf(after.doc, before.doc) : before.doc);
+      expect(after.doc).toEqual(
+        before.doc.content?.some((b) => b.type === 'counter') ? withIdsOf(after.doc, before.doc) : before.doc,
+      );
       expect([...after.counters.values()]).toEqual([...before.counters.values()]);
     }
   });
@@ -128,7 +139,12 @@ describe('exporting', () => {
   it('writes a note never opened here from its cached text', async () => {
     const cache = freshCache();
     const { folder } = await folderIn(cache);
-    const note = { ...(await importFiles(cache, folder.id, [file('x.md', '')])).imported[0], id: 'no-document', title: 'Old', body: 'line one\nline two' };
+    const note = {
+      ...(await importFiles(cache, folder.id, [file('x.md', '')])).imported[0],
+      id: 'no-document',
+      title: 'Old',
+      body: 'line one\nline two',
+    };
     expect(decode((await exportNote(cache, note)).bytes)).toBe('# Old\n\nline one\n\nline two\n');
   });
 });
@@ -138,5 +154,7 @@ function withIdsOf(imported: object, original: object): object {
   const ids: string[] = [];
   JSON.stringify(imported, (key, value) => (key === 'id' && typeof value === 'string' && ids.push(value), value));
   let next = 0;
-  return JSON.parse(JSON.stringify(original, (key, value) => (key === 'id' && typeof value === 'string' ? ids[next++] : value)));
+  return JSON.parse(
+    JSON.stringify(original, (key, value) => (key === 'id' && typeof value === 'string' ? ids[next++] : value)),
+  );
 }

@@ -24,7 +24,13 @@ function JoinedBench() {
     <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 12 }}>
       {notes.map((note, index) => (
         <section key={note.myKey} data-side={index === 0 ? 'ann' : 'bo'} style={{ border: '1px solid #334155' }}>
-          <NoteEditorSurface note={note} editable seedText="" newId={testId} onEditor={(editor) => editor && (window.benchEditors[index] = editor)} />
+          <NoteEditorSurface
+            note={note}
+            editable
+            seedText=""
+            newId={testId}
+            onEditor={(editor) => editor && (window.benchEditors[index] = editor)}
+          />
         </section>
       ))}
     </div>

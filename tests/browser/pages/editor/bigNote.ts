@@ -25,10 +25,19 @@ export function bigNoteContent(words: number, checklists: number, counters: numb
   const every = Math.max(1, Math.floor(paragraphs / widgets));
   let placed = 0;
   for (let p = 0; p < paragraphs; p++) {
-    if (p % 10 === 0) content.push({ type: 'heading', attrs: { level: 2 }, content: [{ type: 'text', text: `Section ${p / 10 + 1}` }] });
+    if (p % 10 === 0)
+      content.push({
+        type: 'heading',
+        attrs: { level: 2 },
+        content: [{ type: 'text', text: `Section ${p / 10 + 1}` }],
+      });
     content.push(paragraph(sentence(p, 40)));
     if (p % every === 0 && placed < widgets) {
-      content.push(placed < checklists ? checklist(placed) : { type: 'counter', attrs: { id: `big-counter-${placed}`, label: `Counter ${placed}` } });
+      content.push(
+        placed < checklists
+          ? checklist(placed)
+          : { type: 'counter', attrs: { id: `big-counter-${placed}`, label: `Counter ${placed}` } },
+      );
       placed++;
     }
   }

@@ -76,14 +76,12 @@ window.library = {
 function answer(command: string, args: Record<string, unknown>): unknown {
   switch (command) {
     case 'get_bindings':
-      return libraryHost.games.map(
-        (game): GameBinding => ({
-          gameId: game.gameId,
-          name: game.name,
-          processes: game.override ? [game.override] : [...game.defaults],
-          isOverride: game.override !== null,
-        }),
-      );
+      return libraryHost.games.map((game): GameBinding => ({
+        gameId: game.gameId,
+        name: game.name,
+        processes: game.override ? [game.override] : [...game.defaults],
+        isOverride: game.override !== null,
+      }));
     case 'list_processes':
       return [...libraryHost.processes];
     case 'update_pending':
@@ -100,9 +98,13 @@ function answer(command: string, args: Record<string, unknown>): unknown {
 
 function settle(command: string, args: Record<string, unknown>): Promise<unknown> {
   const result = () =>
-    libraryHost.failing.includes(command) ? Promise.reject('database is locked') : Promise.resolve(answer(command, args));
+    libraryHost.failing.includes(command)
+      ? Promise.reject('database is locked')
+      : Promise.resolve(answer(command, args));
   if (!libraryHost.held.includes(command)) return result();
-  return new Promise<void>((resolve) => waiting.set(command, [...(waiting.get(command) ?? []), () => resolve()])).then(result);
+  return new Promise<void>((resolve) => waiting.set(command, [...(waiting.get(command) ?? []), () => resolve()])).then(
+    result,
+  );
 }
 if (params.has('host')) standIn.install();
 

@@ -81,7 +81,16 @@ const fakeHost: OverlayHost = {
 window.overlayHost = fakeHost;
 
 function savedFor(gameId: string): SavedOverlayState {
-  fakeHost.saved[gameId] ??= { gameId, x: null, y: null, w: null, h: null, opacity: 0.92, folderId: null, noteId: null };
+  fakeHost.saved[gameId] ??= {
+    gameId,
+    x: null,
+    y: null,
+    w: null,
+    h: null,
+    opacity: 0.92,
+    folderId: null,
+    noteId: null,
+  };
   return fakeHost.saved[gameId];
 }
 
@@ -97,7 +106,12 @@ async function answer(command: string, args: Record<string, unknown>): Promise<u
       savedFor(args.gameId as string).opacity = Math.min(1, Math.max(0.2, args.opacity as number));
       return null;
     case 'overlay_pin': {
-      const pin = { gameId: args.gameId, folderId: args.folderId, noteId: args.noteId, tied: args.tied } as OverlayStatus['pin'];
+      const pin = {
+        gameId: args.gameId,
+        folderId: args.folderId,
+        noteId: args.noteId,
+        tied: args.tied,
+      } as OverlayStatus['pin'];
       Object.assign(savedFor(pin!.gameId), { folderId: pin!.folderId, noteId: pin!.noteId });
       fakeHost.update({ pin, visible: true });
       return null;

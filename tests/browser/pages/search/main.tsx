@@ -40,7 +40,24 @@ function random(seed: number): () => number {
   };
 }
 
-const SYLLABLES = ['ka', 'lo', 'mi', 'ren', 'dar', 'vel', 'is', 'tor', 'an', 'ghe', 'ul', 'sa', 'bri', 'mon', 'et', 'za'];
+const SYLLABLES = [
+  'ka',
+  'lo',
+  'mi',
+  'ren',
+  'dar',
+  'vel',
+  'is',
+  'tor',
+  'an',
+  'ghe',
+  'ul',
+  'sa',
+  'bri',
+  'mon',
+  'et',
+  'za',
+];
 function vocabulary(): string[] {
   const next = random(7);
   return Array.from({ length: VOCABULARY }, () =>
@@ -53,7 +70,9 @@ const WORDS = vocabulary();
 function noteBody(next: () => number, words: number): string {
   const lines: string[] = [];
   for (let at = 0; at < words; at += 12) {
-    lines.push(Array.from({ length: Math.min(12, words - at) }, () => WORDS[Math.floor(VOCABULARY * next() ** 3)]).join(' '));
+    lines.push(
+      Array.from({ length: Math.min(12, words - at) }, () => WORDS[Math.floor(VOCABULARY * next() ** 3)]).join(' '),
+    );
   }
   return lines.join('\n');
 }
@@ -61,8 +80,36 @@ function noteBody(next: () => number, words: number): string {
 async function generate(cache: LocalCache, count: number, words: number): Promise<void> {
   const next = random(42);
   const now = Date.now();
-  await cache.games.put({ id: 'bench-game', slug: null, name: 'Bench', color: '#38bdf8', sortOrder: 1, pinned: false, createdAt: now, updatedAt: now, deletedAt: null, dirty: 1, synced: 0, viaShare: 0 });
-  await cache.folders.put({ id: FOLDER, gameId: 'bench-game', name: 'Runs', icon: null, color: null, sortOrder: 1, createdAt: now, updatedAt: now, deletedAt: null, version: 1, role: 'admin', ownerId: null, dirty: 1, synced: 0 });
+  await cache.games.put({
+    id: 'bench-game',
+    slug: null,
+    name: 'Bench',
+    color: '#38bdf8',
+    sortOrder: 1,
+    pinned: false,
+    createdAt: now,
+    updatedAt: now,
+    deletedAt: null,
+    dirty: 1,
+    synced: 0,
+    viaShare: 0,
+  });
+  await cache.folders.put({
+    id: FOLDER,
+    gameId: 'bench-game',
+    name: 'Runs',
+    icon: null,
+    color: null,
+    sortOrder: 1,
+    createdAt: now,
+    updatedAt: now,
+    deletedAt: null,
+    version: 1,
+    role: 'admin',
+    ownerId: null,
+    dirty: 1,
+    synced: 0,
+  });
   const notes: NoteRecord[] = Array.from({ length: count }, (_, i) => ({
     id: i === 0 ? TARGET_NOTE : `note-${String(i).padStart(5, '0')}`,
     folderId: FOLDER,
@@ -86,9 +133,18 @@ function Bench({ db, search }: { db: LocalCache; search: boolean }) {
   const [searching, setSearching] = useState(search);
   return (
     <div>
-      {searching ? <SearchDialog db={db} onChoose={(choice) => setTarget(choice.noteId)} onClose={() => setSearching(false)} /> : null}
+      {searching ? (
+        <SearchDialog db={db} onChoose={(choice) => setTarget(choice.noteId)} onClose={() => setSearching(false)} />
+      ) : null}
       <p data-testid="chosen">{target}</p>
-      <NoteEditor db={db} noteId={TARGET_NOTE} editable seedText="" live={null} onText={(id, text) => void setNoteBody(db, id, text)} />
+      <NoteEditor
+        db={db}
+        noteId={TARGET_NOTE}
+        editable
+        seedText=""
+        live={null}
+        onText={(id, text) => void setNoteBody(db, id, text)}
+      />
     </div>
   );
 }

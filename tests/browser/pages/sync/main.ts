@@ -9,7 +9,8 @@ import type { SyncEnvironment } from '../../../../web/data/sync/enginePorts';
 import { SupabaseCloud } from '../../../../web/data/sync/supabaseCloud';
 import { SyncEngine } from '../../../../web/data/sync/syncEngine';
 
-const NOTE_COLUMNS = 'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
+const NOTE_COLUMNS =
+  'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
 
 /** Runs come from local changes and the realtime channel only. */
 const environment: SyncEnvironment = { isOnline: () => true, listen: (events) => onLocalChange(events.localChange) };
@@ -64,7 +65,11 @@ const syncBench = {
     if (!device) throw new Error('no device');
     const { cache, engine } = device;
     const folder = (await cache.folders.toCollection().first())!;
-    await addNotes(cache, folder.id, Array.from({ length: count }, (_, i) => ({ id: newId(), title: `Pushed ${i}`, body: 'text', upload: null })));
+    await addNotes(
+      cache,
+      folder.id,
+      Array.from({ length: count }, (_, i) => ({ id: newId(), title: `Pushed ${i}`, body: 'text', upload: null })),
+    );
     const ms = await timed(() => engine.syncNow());
     return { ms, pending: engine.getSnapshot().pending };
   },

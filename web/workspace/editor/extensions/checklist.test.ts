@@ -9,7 +9,14 @@ const item = (checked: boolean, nested = false) => ({
   attrs: { checked },
   content: [
     { type: 'paragraph' },
-    ...(nested ? [{ type: 'taskList', content: [{ type: 'taskItem', attrs: { checked: true }, content: [{ type: 'paragraph' }] }] }] : []),
+    ...(nested
+      ? [
+          {
+            type: 'taskList',
+            content: [{ type: 'taskItem', attrs: { checked: true }, content: [{ type: 'paragraph' }] }],
+          },
+        ]
+      : []),
   ],
 });
 

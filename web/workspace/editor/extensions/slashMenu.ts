@@ -58,8 +58,7 @@ export const SlashMenu = Extension.create<SlashMenuOptions>({
         offset: { mainAxis: 4 },
         flip: true,
         container: this.options.container,
-        allow: ({ editor, state, range }) =>
-          editor.isEditable && !state.doc.resolve(range.from).parent.type.spec.code,
+        allow: ({ editor, state, range }) => editor.isEditable && !state.doc.resolve(range.from).parent.type.spec.code,
         items: ({ query }) => filterSlashItems(query),
         command: ({ editor, range, props: item }) => {
           editor.chain().focus().deleteRange(range).run();

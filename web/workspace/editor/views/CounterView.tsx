@@ -31,11 +31,25 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
   return (
     <NodeViewWrapper className="tavrel-widget tavrel-counter" data-counter="">
       <div className="tavrel-widget-row">
-        <WidgetLabel label={label} placeholder="Counter" editable={editable} onChange={(text) => updateAttributes({ label: text })} />
-        <button type="button" className="tavrel-step" aria-label="Decrease" disabled={!editable} onClick={() => add(-1)}>
+        <WidgetLabel
+          label={label}
+          placeholder="Counter"
+          editable={editable}
+          onChange={(text) => updateAttributes({ label: text })}
+        />
+        <button
+          type="button"
+          className="tavrel-step"
+          aria-label="Decrease"
+          disabled={!editable}
+          onClick={() => add(-1)}
+        >
           −
         </button>
-        <span className={reached ? 'tavrel-counter-value is-reached' : 'tavrel-counter-value'} data-testid="counter-value">
+        <span
+          className={reached ? 'tavrel-counter-value is-reached' : 'tavrel-counter-value'}
+          data-testid="counter-value"
+        >
           {value}
           {target !== null ? ` / ${target}` : ''}
         </span>

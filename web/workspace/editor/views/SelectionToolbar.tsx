@@ -14,10 +14,30 @@ interface MarkButton {
 
 const BUTTONS: MarkButton[] = [
   { label: 'Bold', text: 'B', active: (e) => e.isActive('bold'), toggle: (e) => e.chain().focus().toggleBold().run() },
-  { label: 'Italic', text: 'I', active: (e) => e.isActive('italic'), toggle: (e) => e.chain().focus().toggleItalic().run() },
-  { label: 'Strikethrough', text: 'S', active: (e) => e.isActive('strike'), toggle: (e) => e.chain().focus().toggleStrike().run() },
-  { label: 'Inline code', text: '</>', active: (e) => e.isActive('code'), toggle: (e) => e.chain().focus().toggleCode().run() },
-  { label: 'Heading', text: 'H', active: (e) => e.isActive('heading', { level: 2 }), toggle: (e) => e.chain().focus().toggleHeading({ level: 2 }).run() },
+  {
+    label: 'Italic',
+    text: 'I',
+    active: (e) => e.isActive('italic'),
+    toggle: (e) => e.chain().focus().toggleItalic().run(),
+  },
+  {
+    label: 'Strikethrough',
+    text: 'S',
+    active: (e) => e.isActive('strike'),
+    toggle: (e) => e.chain().focus().toggleStrike().run(),
+  },
+  {
+    label: 'Inline code',
+    text: '</>',
+    active: (e) => e.isActive('code'),
+    toggle: (e) => e.chain().focus().toggleCode().run(),
+  },
+  {
+    label: 'Heading',
+    text: 'H',
+    active: (e) => e.isActive('heading', { level: 2 }),
+    toggle: (e) => e.chain().focus().toggleHeading({ level: 2 }).run(),
+  },
 ];
 
 function showsFor(editor: Editor): boolean {
@@ -30,7 +50,11 @@ function showsFor(editor: Editor): boolean {
 export function SelectionToolbar({ editor }: { editor: Editor }) {
   const active = useEditorState({ editor, selector: ({ editor: e }) => BUTTONS.map((button) => button.active(e)) });
   return (
-    <BubbleMenu editor={editor} shouldShow={({ editor: e }) => showsFor(e)} className="tavrel-toolbar tavrel-selection-toolbar">
+    <BubbleMenu
+      editor={editor}
+      shouldShow={({ editor: e }) => showsFor(e)}
+      className="tavrel-toolbar tavrel-selection-toolbar"
+    >
       {BUTTONS.map((button, index) => (
         <button
           key={button.label}

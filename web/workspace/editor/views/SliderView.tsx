@@ -5,7 +5,13 @@ import { NumberField, OptionsToggle, WidgetLabel } from './WidgetParts';
 import { changeSliderRange, sliderFill } from '../widgetRules';
 
 export function SliderView({ node, updateAttributes, editor }: NodeViewProps) {
-  const { label, value, min, max, unit } = node.attrs as { label: string; value: number; min: number; max: number; unit: string };
+  const { label, value, min, max, unit } = node.attrs as {
+    label: string;
+    value: number;
+    min: number;
+    max: number;
+    unit: string;
+  };
   const editable = useEditable(editor);
   const [shown, setShown] = useState(value);
   const [showOptions, setShowOptions] = useState(false);
@@ -24,7 +30,12 @@ export function SliderView({ node, updateAttributes, editor }: NodeViewProps) {
   return (
     <NodeViewWrapper className="tavrel-widget tavrel-slider" data-slider="">
       <div className="tavrel-widget-row">
-        <WidgetLabel label={label} placeholder="Slider" editable={editable} onChange={(text) => updateAttributes({ label: text })} />
+        <WidgetLabel
+          label={label}
+          placeholder="Slider"
+          editable={editable}
+          onChange={(text) => updateAttributes({ label: text })}
+        />
         <span className="tavrel-slider-value">{unit ? `${shown} ${unit}` : `${shown}`}</span>
         {editable && (
           <OptionsToggle open={showOptions} closedText="Range" onToggle={() => setShowOptions((open) => !open)} />

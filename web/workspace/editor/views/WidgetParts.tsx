@@ -25,7 +25,15 @@ export function WidgetLabel({ label, placeholder, editable, onChange }: WidgetLa
 }
 
 /** The "Options"/"Range" … "Done" switch; shown only while the note is editable. */
-export function OptionsToggle({ open, closedText, onToggle }: { open: boolean; closedText: string; onToggle: () => void }) {
+export function OptionsToggle({
+  open,
+  closedText,
+  onToggle,
+}: {
+  open: boolean;
+  closedText: string;
+  onToggle: () => void;
+}) {
   return (
     <button type="button" className="tavrel-link-button" onClick={onToggle}>
       {open ? 'Done' : closedText}
