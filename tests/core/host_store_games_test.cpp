@@ -93,5 +93,38 @@ TEST_F(GamesStoreTest, AFailureHalfWayRollsBackToThePreviousGames) {
     EXPECT_EQ(game_ids(*peer), (std::vector<std::string>{"new1"}));
 }
 
+TEST_F(GamesStoreTest, AMovedGameKeepsItsNameBindingPlaceAndOpacityUnderItsNewId) {
+    ASSERT_TRUE(store->replace_games({{"local", "Hades", {"Hades.exe"}}, {"other", "Other", {}}}).ok());
+    ASSERT_TRUE(store->set_binding("local", "hades-custom.exe").ok());
+    ASSERT_TRUE(store->set_binding("other", "other.exe").ok());
+    ASSERT_TRUE(store->save_overlay_geometry("local", 10, 20, 300, 400).ok());
+    ASSERT_TRUE(store->save_overlay_opacity("local", 0.4).ok());
+    ASSERT_TRUE(store->store_overlay_selection("local", std::string("f"), std::string("n")).ok());
+    ASSERT_TRUE(store->save_overlay_opacity("cloud", 0.9).ok());  // left from an earlier account
+    ASSERT_TRUE(store->write_setting("pin", R"({"gameId":"local","folderId":"f","noteId":"n","tied":true})").ok());
+
+    ASSERT_TRUE(store->move_game_data("local", "cloud").ok());
+
+    EXPECT_EQ(store->list_game_bindings().value(),
+              (std::vector<GameBinding>{{"cloud", "Hades", {"hades-custom.exe"}, true},
+                                        {"other", "Other", {"other.exe"}, true}}));
+    EXPECT_EQ(store->load_overlay_state("cloud").value(),
+              (SavedOverlayState{"cloud", 10, 20, 300u, 400u, 0.4, "f", "n"}));
+    EXPECT_EQ(peer->value("select count(*) from overlay_state where game_id = 'local'"), "0");
+    EXPECT_EQ(store->read_setting("pin").value(), R"({"gameId":"cloud","folderId":"f","noteId":"n","tied":true})");
+}
+
+TEST_F(GamesStoreTest, AMoveThatFailsHalfWayLeavesEverythingWhereItWas) {
+    ASSERT_TRUE(store->replace_games({{"local", "Hades", {}}}).ok());
+    ASSERT_TRUE(store->set_binding("local", "h.exe").ok());
+    ASSERT_TRUE(store->write_setting("pin", R"({"gameId":"local","folderId":"f","noteId":"n"})").ok());
+    peer->exec("create trigger refuse before update on overlay_state begin select raise(abort, 'refused'); end");
+    ASSERT_TRUE(store->save_overlay_opacity("local", 0.5).ok());
+    EXPECT_FALSE(store->move_game_data("local", "cloud").ok());
+    EXPECT_EQ(game_ids(*peer), std::vector<std::string>{"local"});
+    EXPECT_EQ(peer->value("select game_id from bindings"), "local");
+    EXPECT_EQ(peer->value("select json_extract(value, '$.gameId') from settings where key = 'pin'"), "local");
+}
+
 }  // namespace
 }  // namespace tavrel

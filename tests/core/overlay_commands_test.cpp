@@ -17,7 +17,7 @@ TEST_F(OverlayCommandsTest, InstallsTheOverlayCommands) {
     const Json described = commands.describe();
     std::vector<std::string> names;
     for (const auto& [name, arguments] : described.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"overlay_close", "overlay_pin", "overlay_select_game",
+    EXPECT_EQ(names, (std::vector<std::string>{"move_game_data", "overlay_close", "overlay_pin", "overlay_select_game",
                                                "overlay_set_locked", "overlay_set_visible", "overlay_status"}));
     EXPECT_TRUE(call("overlay_close", Json::object()).ok());
 }
@@ -30,6 +30,8 @@ TEST_F(OverlayCommandsTest, RejectsBadArgumentsBeforeAnythingChanges) {
         {"overlay_select_game", Json{{"gameId", 7}}},
         {"overlay_pin", Json{{"gameId", "g"}, {"folderId", "f"}, {"noteId", "n"}}},
         {"overlay_pin", Json{{"gameId", "g"}, {"folderId", nullptr}, {"noteId", "n"}, {"tied", true}}},
+        {"move_game_data", Json{{"fromGameId", "g"}}},
+        {"move_game_data", Json{{"fromGameId", "g"}, {"toGameId", nullptr}}},
     };
     for (const auto& [name, args] : cases) {
         const auto result = call(name, args);
@@ -64,6 +66,42 @@ TEST_F(OverlayCommandsTest, StatusVisibleAndLockedRoundTrip) {
 
     ASSERT_TRUE(call("overlay_close", Json::object()).ok());
     EXPECT_FALSE(call("overlay_status", Json::object()).value()["visible"].get<bool>());
+}
+
+TEST_F(OverlayCommandsTest, AMovedPinnedGameTakesItsPlacePinAndRunningEntryAlong) {
+    start_game("local");
+    store.overlay_rows["local"] = {"local", 5, 6, 300u, 200u, 0.5, "f", "n"};
+    pin("local");
+    events.events.clear();
+    ASSERT_TRUE(call("move_game_data", Json{{"fromGameId", "local"}, {"toGameId", "cloud"}}).ok());
+
+    EXPECT_EQ(runtime.pin, (Pin{"cloud", "folder-local", "note-local", true}));
+    EXPECT_EQ(parse_pin(store.settings.at("pin")), runtime.pin);
+    EXPECT_FALSE(store.overlay_rows.contains("local"));
+    EXPECT_EQ(store.overlay_rows.at("cloud").opacity, 0.5);
+    EXPECT_EQ(runtime.running.at(0).game_id, "cloud");
+    EXPECT_EQ(overlay.tied_game_window(), GAME_WINDOW) << "the tied overlay keeps following the game";
+    EXPECT_EQ(events.count("overlay-status"), 1);
+    EXPECT_EQ(last_status()["gameId"], "cloud");
+}
+
+TEST_F(OverlayCommandsTest, MovingAnotherGameLeavesThePinAndSaysNothing) {
+    pin("shown");
+    runtime.selected = "other";
+    events.events.clear();
+    ASSERT_TRUE(call("move_game_data", Json{{"fromGameId", "other"}, {"toGameId", "cloud"}}).ok());
+    EXPECT_EQ(runtime.pin->game_id, "shown");
+    EXPECT_EQ(runtime.selected, "cloud");
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(OverlayCommandsTest, AFailedMoveChangesNothingAndSaysWhy) {
+    pin("local");
+    store.fail_writes = true;
+    const auto result = call("move_game_data", Json{{"fromGameId", "local"}, {"toGameId", "cloud"}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "attempt to write a readonly database");
+    EXPECT_EQ(runtime.pin->game_id, "local");
 }
 
 TEST_F(OverlayCommandsTest, PinReportsTheStoreError) {

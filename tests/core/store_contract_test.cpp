@@ -8,6 +8,7 @@
 #include "fakes/fake_detection_store.h"
 #include "fakes/fake_overlay_store.h"
 #include "fakes/temp_dir.h"
+#include "overlay/overlay_status.h"
 #include "overlay/overlay_store.h"
 #include "processes/detection_inputs.h"
 #include "store/host_store.h"
@@ -79,6 +80,22 @@ TYPED_TEST(OverlayStoreContract, GeometryAndSelectionShareTheGamesRow) {
               (SavedOverlayState{"h", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.92, "f2", "n2"}));
     ASSERT_TRUE(store.save_overlay_geometry("h", 1, 2, 3, 4).ok());
     EXPECT_EQ(store.load_overlay_state("h").value()->note_id, "n2") << "a move keeps the selection";
+}
+
+TYPED_TEST(OverlayStoreContract, MovingAGameTakesItsRowAndAPinNamingIt) {
+    OverlayStore& store = this->store;
+    ASSERT_TRUE(store.save_overlay_geometry("old", 1, 2, 3, 4).ok());
+    ASSERT_TRUE(store.store_overlay_selection("new", std::string("stale"), std::nullopt).ok());
+    ASSERT_TRUE(store.write_setting("pin", R"({"gameId":"old","folderId":"f","noteId":"n","tied":false})").ok());
+    ASSERT_TRUE(store.move_game_data("old", "new").ok());
+    EXPECT_EQ(store.load_overlay_state("old").value(), std::nullopt);
+    EXPECT_EQ(store.load_overlay_state("new").value(),
+              (SavedOverlayState{"new", 1, 2, 3u, 4u, 0.92, std::nullopt, std::nullopt}));
+    EXPECT_EQ(parse_pin(store.read_setting("pin").value().value()), (Pin{"new", "f", "n", false}));
+
+    ASSERT_TRUE(store.move_game_data("elsewhere", "new").ok()) << "a game with nothing stored moves nothing";
+    EXPECT_EQ(store.load_overlay_state("new").value()->x, 1);
+    EXPECT_EQ(parse_pin(store.read_setting("pin").value().value())->game_id, "new");
 }
 
 // ---- DetectionStore ----

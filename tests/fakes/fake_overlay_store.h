@@ -1,5 +1,6 @@
 #pragma once
 // The overlay's store port kept in memory, with switchable failures.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ public:
     int setting_reads = 0;
     bool fail_writes = false;
     bool fail_reads = false;
+    // Runs as a remembered place is read, as another thread might meanwhile.
+    std::function<void()> on_overlay_state_read;
 
     Result<std::optional<std::string>> read_setting(const std::string& key) override {
         ++setting_reads;
@@ -41,6 +44,7 @@ public:
         return {};
     }
     Result<std::optional<SavedOverlayState>> load_overlay_state(const std::string& game_id) override {
+        if (on_overlay_state_read) on_overlay_state_read();
         if (fail_reads) return make_error("disk I/O error");
         auto found = overlay_rows.find(game_id);
         return found == overlay_rows.end() ? std::optional<SavedOverlayState>{} : std::optional(found->second);
@@ -61,6 +65,24 @@ public:
         SavedOverlayState& row = row_for(game_id);
         row.folder_id = folder_id;
         row.note_id = note_id;
+        return {};
+    }
+
+    Status move_game_data(const std::string& from_id, const std::string& to_id) override {
+        if (fail_writes) return make_error("attempt to write a readonly database");
+        if (auto row = overlay_rows.extract(from_id); !row.empty()) {
+            row.key() = to_id;
+            row.mapped().game_id = to_id;
+            overlay_rows.erase(to_id);
+            overlay_rows.insert(std::move(row));
+        }
+        auto pin = settings.find(PIN_SETTING_KEY);
+        if (pin == settings.end()) return {};
+        Json stored = Json::parse(pin->second, nullptr, false);
+        if (stored.is_object() && stored.value("gameId", "") == from_id) {
+            stored["gameId"] = to_id;
+            pin->second = stored.dump();
+        }
         return {};
     }
 

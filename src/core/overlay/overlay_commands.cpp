@@ -32,6 +32,13 @@ Result<Json> pin(OverlayController& overlay, CommandArgs& in) {
     return null_or_error(overlay.overlay_pin(pin));
 }
 
+Result<Json> move_game(OverlayController& overlay, CommandArgs& in) {
+    const auto from_id = in.string("fromGameId");
+    const auto to_id = in.string("toGameId");
+    if (!in.ok()) return in.error();
+    return null_or_error(overlay.move_game(from_id, to_id));
+}
+
 Result<Json> close(OverlayController& overlay) {
     overlay.overlay_close();
     return Json(nullptr);
@@ -49,6 +56,8 @@ void register_overlay_commands(CommandRegistry& registry, OverlayController& con
     registry.add("overlay_pin", {"gameId", "folderId", "noteId", "tied"},
                  [overlay](CommandArgs& in) { return pin(*overlay, in); });
     registry.add("overlay_close", {}, [overlay](CommandArgs&) { return close(*overlay); });
+    registry.add("move_game_data", {"fromGameId", "toGameId"},
+                 [overlay](CommandArgs& in) { return move_game(*overlay, in); });
 }
 
 }  // namespace tavrel

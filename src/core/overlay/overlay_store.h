@@ -20,6 +20,8 @@ public:
     virtual Status save_overlay_geometry(const std::string& game_id, int32_t x, int32_t y, uint32_t w, uint32_t h) = 0;
     virtual Status store_overlay_selection(const std::string& game_id, const std::optional<std::string>& folder_id,
                                            const std::optional<std::string>& note_id) = 0;
+    // Everything kept by game id, the stored pin included, in one step.
+    virtual Status move_game_data(const std::string& from_id, const std::string& to_id) = 0;
 };
 
 // A template so only the program that uses it links the store itself.
@@ -43,6 +45,9 @@ public:
     Status store_overlay_selection(const std::string& game_id, const std::optional<std::string>& folder_id,
                                    const std::optional<std::string>& note_id) override {
         return store_.store_overlay_selection(game_id, folder_id, note_id);
+    }
+    Status move_game_data(const std::string& from_id, const std::string& to_id) override {
+        return store_.move_game_data(from_id, to_id);
     }
 
 private:

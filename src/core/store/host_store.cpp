@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <system_error>
 
@@ -96,24 +97,93 @@ Result<SavedOverlayState> read_overlay_row(const Statement& row) {
     return SavedOverlayState{row.text(0), *x, *y, *w, *h, *opacity, row.optional_text(6), row.optional_text(7)};
 }
 
+StoreProblem problem_of(int sqlite_code) {
+    switch (sqlite_code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return StoreProblem::corrupt;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return StoreProblem::read_only;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return StoreProblem::locked;
+        case SQLITE_FULL: return StoreProblem::disk_full;
+        default: return StoreProblem::other;
+    }
+}
+
+// The system's error number behind a failed open or read, where it names a
+// full or unwritable disk.
+std::optional<StoreProblem> problem_of_system_error(int system_error) {
+#ifdef _WIN32
+    constexpr int ACCESS_DENIED = 5, WRITE_PROTECT = 19, HANDLE_DISK_FULL = 39, DISK_FULL = 112;
+    if (system_error == DISK_FULL || system_error == HANDLE_DISK_FULL) return StoreProblem::disk_full;
+    if (system_error == ACCESS_DENIED || system_error == WRITE_PROTECT) return StoreProblem::read_only;
+#else
+    if (system_error == ENOSPC || system_error == EDQUOT) return StoreProblem::disk_full;
+    if (system_error == EROFS || system_error == EACCES || system_error == EPERM) return StoreProblem::read_only;
+#endif
+    return std::nullopt;
+}
+
+StoreOpening failed_opening(sqlite3* db, std::string detail = {}) {
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    if (detail.empty()) detail = db ? sqlite_message(db) : "out of memory";
+    StoreProblem problem = problem_of(code);
+    // A full disk met while making the shared-memory index, or a file that
+    // cannot be made, comes as a plain I/O or open error; SQLite keeps the
+    // system's error number for exactly these two.
+    const int primary = code & 0xff;
+    if (db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)) {
+        problem = problem_of_system_error(sqlite3_system_errno(db)).value_or(problem);
+    }
+    return StoreOpening{nullptr, problem, std::move(detail)};
+}
+
+// "ok", or the first problem the check found.
+std::string quick_check(sqlite3* db) {
+    auto statement = Statement::prepare(db, "pragma quick_check(1)");
+    if (!statement) return statement.error();
+    auto row = statement->step();
+    if (!row) return row.error();
+    return *row ? statement->text(0) : "no answer";
+}
+
 }  // namespace
 
-Result<std::unique_ptr<HostStore>> HostStore::open(const std::filesystem::path& data_dir) {
+StoreOpening HostStore::open_diagnosed(const std::filesystem::path& data_dir) {
     std::error_code error;
     std::filesystem::create_directories(data_dir, error);
-    if (error) return make_error("could not create " + data_dir.string() + ": " + error.message());
+    if (error) {
+        return StoreOpening{nullptr, StoreProblem::other,
+                            "could not create " + data_dir.string() + ": " + error.message()};
+    }
     const auto file = (data_dir / "tavrel.db").string();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite_message(db) : "out of memory";
+        StoreOpening failed = failed_opening(db);
         sqlite3_close(db);
-        return make_error(std::move(message));
+        return failed;
     }
     std::unique_ptr<HostStore> store(new HostStore(db));
+    // SQLite quietly opens a file it may not write for reading only; every
+    // later save would fail, so this is a store that cannot be used.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return StoreOpening{nullptr, StoreProblem::read_only, "the data file " + file + " can only be read"};
+    }
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    auto schema = execute_batch(db, SCHEMA_BATCH);
-    if (!schema) return make_error(schema.error());
-    return store;
+    if (auto schema = execute_batch(db, SCHEMA_BATCH); !schema) return failed_opening(db, schema.error());
+    // A damaged page can leave the schema readable; the check reads every page.
+    if (const std::string check = quick_check(db); check != "ok") {
+        return StoreOpening{nullptr, StoreProblem::corrupt, check};
+    }
+    return StoreOpening{std::move(store), StoreProblem::none, {}};
+}
+
+Result<std::unique_ptr<HostStore>> HostStore::open(const std::filesystem::path& data_dir) {
+    StoreOpening opening = open_diagnosed(data_dir);
+    if (!opening.store) return make_error(std::move(opening.detail));
+    return std::move(opening.store);
 }
 
 HostStore::HostStore(sqlite3* db) : db_(db) {}
@@ -257,6 +327,55 @@ Status HostStore::save_overlay_opacity(const std::string& game_id, double opacit
                          "insert into overlay_state (game_id, opacity) values (?1, ?2) "
                          "on conflict (game_id) do update set opacity = excluded.opacity",
                          game_id, clamped);
+}
+
+Status HostStore::move_game_data(const std::string& from_id, const std::string& to_id) {
+    if (from_id == to_id) return {};
+    std::lock_guard guard(lock_);
+    auto transaction = Transaction::begin(db_);
+    if (!transaction) return make_error(transaction.error());
+    for (const char* table : {"games", "bindings", "overlay_state"}) {
+        const std::string name(table);
+        // Table names come from the list above, never from the caller.
+        if (auto cleared = run_statement(db_,
+                                         "delete from " + name +
+                                             " where game_id = ?2 and exists "
+                                             "(select 1 from " +
+                                             name + " where game_id = ?1)",
+                                         from_id, to_id);
+            !cleared) {
+            return cleared;
+        }
+        if (auto moved = run_statement(db_, "update " + name + " set game_id = ?2 where game_id = ?1", from_id, to_id);
+            !moved) {
+            return moved;
+        }
+    }
+    if (auto pin = run_statement(db_,
+                                 "update settings set value = json_set(value, '$.gameId', ?2) "
+                                 "where key = ?3 and json_valid(value) and json_extract(value, '$.gameId') = ?1",
+                                 from_id, to_id, std::string(PIN_SETTING_KEY));
+        !pin) {
+        return pin;
+    }
+    return transaction->commit();
+}
+
+Result<std::filesystem::path> set_aside_store(const std::filesystem::path& data_dir, const std::string& stamp) {
+    const auto file = data_dir / "tavrel.db";
+    const auto aside = data_dir / ("tavrel.db.damaged-" + stamp);
+    std::error_code error;
+    // The journal files first: a store file moved without them would lose
+    // what they hold, and one left behind would be read into the fresh store.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path journal = file.string() + suffix;
+        if (!std::filesystem::exists(journal, error)) continue;
+        std::filesystem::rename(journal, aside.string() + suffix, error);
+        if (error) return make_error("could not move " + journal.string() + " aside: " + error.message());
+    }
+    std::filesystem::rename(file, aside, error);
+    if (error) return make_error("could not move " + file.string() + " aside: " + error.message());
+    return aside;
 }
 
 }  // namespace tavrel

@@ -16,12 +16,25 @@ struct sqlite3;
 
 namespace tavrel {
 
+class HostStore;
+
+// Why the store file could not be opened; each asks the player for something else.
+enum class StoreProblem { none, corrupt, read_only, locked, disk_full, other };
+
+struct StoreOpening {
+    std::unique_ptr<HostStore> store;  // none on failure
+    StoreProblem problem = StoreProblem::none;
+    std::string detail;  // SQLite's or the system's own words
+};
+
 class HostStore {
 public:
     // open_store: creates the data directory with its parents, opens
-    // "tavrel.db" read-write-create with a 5000 ms busy timeout and runs the
-    // schema batch (WAL journal, the tables).
+    // "tavrel.db" read-write-create with a 5000 ms busy timeout, runs the
+    // schema batch (WAL journal, the tables) and a quick integrity check.
     static Result<std::unique_ptr<HostStore>> open(const std::filesystem::path& data_dir);
+    // The same, saying what kind of problem stopped it.
+    static StoreOpening open_diagnosed(const std::filesystem::path& data_dir);
     ~HostStore();
     HostStore(const HostStore&) = delete;
     HostStore& operator=(const HostStore&) = delete;
@@ -49,10 +62,22 @@ public:
     // Clamps to [0.2, 1.0].
     Status save_overlay_opacity(const std::string& game_id, double opacity);
 
+    // A game re-keyed by the cloud: its name and processes, binding, overlay
+    // place, opacity and selection, and the stored pin if it names the game,
+    // move from `from_id` to `to_id` in one transaction. What `from_id` had
+    // replaces what `to_id` had; a game with nothing stored moves nothing.
+    Status move_game_data(const std::string& from_id, const std::string& to_id);
+
 private:
     explicit HostStore(sqlite3* db);
     std::mutex lock_;  // the store lock
     sqlite3* db_;
 };
+
+// Moves a damaged store file (with its journal files) aside to
+// "tavrel.db.damaged-<stamp>" in the same directory, so that a fresh one can
+// be made without losing it. `stamp` is the date and time ("2026-12-14-221500").
+// Returns the new path of the store file.
+Result<std::filesystem::path> set_aside_store(const std::filesystem::path& data_dir, const std::string& stamp);
 
 }  // namespace tavrel

@@ -53,6 +53,9 @@ struct Settings {
 
 inline const Settings DEFAULT_SETTINGS{"Alt+N", "Alt+L", false, {}};
 
+// The settings key of the stored pin.
+inline constexpr const char* PIN_SETTING_KEY = "pin";
+
 struct Pin {
     std::string game_id;
     std::string folder_id;

@@ -54,6 +54,14 @@ std::optional<RememberedWindow> remembered_window_from_json(const QByteArray& te
     return state;
 }
 
+bool write_remembered_window(const QString& file_path, const RememberedWindow& state) {
+    QDir().mkpath(QFileInfo(file_path).absolutePath());
+    QSaveFile file(file_path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(to_json_text(state));
+    return file.commit();
+}
+
 WindowMemory::WindowMemory(QWidget& window, QString file_path, QObject* parent)
     : QObject(parent), window_(window), file_path_(std::move(file_path)) {
     save_timer_.setSingleShot(true);
@@ -88,11 +96,7 @@ void WindowMemory::save_now() {
     state.normal_geometry = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
     state.maximized = window_.isMaximized();
     state.fullscreen = window_.isFullScreen();
-    QDir().mkpath(QFileInfo(file_path_).absolutePath());
-    QSaveFile file(file_path_);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(to_json_text(state));
-    file.commit();
+    write_remembered_window(file_path_, state);
 }
 
 }  // namespace tavrel::shell

@@ -24,6 +24,10 @@ QByteArray to_json_text(const RememberedWindow& state);
 // None for unreadable text or a geometry without area.
 std::optional<RememberedWindow> remembered_window_from_json(const QByteArray& text);
 
+// Replaces the file whole (a new file renamed over the old one): a reader
+// sees the previous state or the new one, never a part. False on failure.
+bool write_remembered_window(const QString& file_path, const RememberedWindow& state);
+
 class WindowMemory : public QObject {
     Q_OBJECT
 public:
