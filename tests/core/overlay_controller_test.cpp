@@ -38,6 +38,23 @@ TEST_F(OverlayStateTest, StoredPinBringsBackItsGamePlaceOnce) {
     EXPECT_EQ(window.resizes, (std::vector<Size>{{300, 400}}));
 }
 
+TEST_F(OverlayStateTest, FollowTickDuringRestoreNeverPlacesTheOverlayFromItsDefaultPlace) {
+    store.settings["pin"] = R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":true})";
+    store.overlay_rows["g1"] = geometry_row(300, 200, 400u, 300u);
+    start_game("g1");
+    window.visible = true;
+    // The follow thread ticks while the starting thread reads the remembered place.
+    store.on_overlay_state_read = [this] {
+        store.on_overlay_state_read = nullptr;
+        (void)overlay.follow_tick();
+    };
+
+    (void)overlay.build_overlay_status();
+    (void)overlay.follow_tick();
+    EXPECT_EQ(window.moves, (std::vector<Point>{{300, 200}}));
+    EXPECT_EQ(window.position, (Point{300, 200}));
+}
+
 TEST_F(OverlayStateTest, UnreadableStoredPinMeansNoPin) {
     for (const char* text : {R"({"gameId":"g1","folderId":"f1"})",
                              R"({"gameId":"g1","folderId":"f1","noteId":"n1","tied":"yes"})", "not json", "[]"}) {

@@ -4,6 +4,8 @@
 #include "overlay/follow_placement.h"
 #include "overlay/follow_thread.h"
 
+#include <thread>
+
 namespace tavrel::testing {
 namespace {
 
@@ -244,6 +246,58 @@ TEST_F(FollowTickTest, LoopTicksEveryPeriodUntilStopped) {
     run_follow_loop(overlay, clock, stop.get_token());
     EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>(3, FOLLOW_TICK_PERIOD)));
     EXPECT_EQ(window.position, (Point{170, 150})) << "three ticks, the last two saw the game move";
+}
+
+TEST_F(FollowTickTest, TickSaysWhetherTheNextCouldDoAnything) {
+    EXPECT_FALSE(overlay.follow_tick()) << "no game, overlay hidden";
+
+    overlay.set_overlay_visible(true);
+    EXPECT_TRUE(overlay.follow_tick()) << "a free-floating overlay is kept on top";
+    overlay.set_overlay_visible(false);
+
+    start_game("g1");
+    windows.foreground = BROWSER_WINDOW;
+    pin("g1");
+    EXPECT_TRUE(overlay.follow_tick()) << "armed for its tied game";
+    overlay.set_overlay_visible(false);
+    EXPECT_TRUE(overlay.follow_tick()) << "a tied game runs";
+
+    windows.foreground = GAME_WINDOW;
+    overlay.set_overlay_visible(true);
+    overlay.follow_tick();
+    stop_game();
+    EXPECT_FALSE(overlay.follow_tick()) << "the game went away: hidden once, nothing left to follow";
+    EXPECT_FALSE(window.visible.value());
+}
+
+// Waits (a bounded while) for the follow loop on another thread to fall asleep.
+bool falls_asleep(FollowWake& wake) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!wake.asleep() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    return wake.asleep();
+}
+
+TEST_F(FollowTickTest, LoopSleepsWithNothingToFollowUntilTheOverlayIsShown) {
+    fakes::ManualClock clock;
+    std::stop_source stop;
+    clock.on_sleep = [&] { stop.request_stop(); };
+    std::jthread loop([&] { run_follow_loop(overlay, clock, stop.get_token()); });
+    ASSERT_TRUE(falls_asleep(overlay.follow_wake()));
+    EXPECT_TRUE(clock.sleeps.empty()) << "no tick period while nothing can happen";
+
+    overlay.set_overlay_visible(true);  // wakes the loop last of all
+    loop.join();
+    EXPECT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(window.topmost_calls, 1) << "the woken tick keeps the shown overlay on top";
+}
+
+TEST_F(FollowTickTest, SleepingLoopEndsWhenStopped) {
+    fakes::ManualClock clock;
+    std::jthread loop([&](std::stop_token stop) { run_follow_loop(overlay, clock, stop); });
+    ASSERT_TRUE(falls_asleep(overlay.follow_wake()));
+    loop.request_stop();
+    loop.join();
+    EXPECT_TRUE(clock.sleeps.empty());
 }
 
 }  // namespace

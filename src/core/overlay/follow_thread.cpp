@@ -7,13 +7,18 @@ namespace tavrel {
 
 void run_follow_loop(OverlayController& controller, Clock& clock, std::stop_token stop) {
     while (!stop.stop_requested()) {
+        bool more = true;
         try {
-            controller.follow_tick();
+            more = controller.follow_tick();
         } catch (const std::exception& error) {
             // Nothing in a tick may end the thread; the next tick starts afresh.
             std::fprintf(stderr, "Tavrel: overlay follow tick failed: %s\n", error.what());
         }
-        clock.sleep_for(FOLLOW_TICK_PERIOD);
+        if (more) {
+            clock.sleep_for(FOLLOW_TICK_PERIOD);
+        } else {
+            controller.follow_wake().wait(stop);
+        }
     }
 }
 

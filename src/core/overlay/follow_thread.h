@@ -1,5 +1,6 @@
 #pragma once
-// The follow thread: one follow tick every 150 ms until stopped.
+// The follow thread: one follow tick every 150 ms until stopped, asleep
+// while a tick finds nothing to follow until the overlay's state changes.
 #include <chrono>
 #include <stop_token>
 #include <thread>
@@ -13,7 +14,8 @@ namespace tavrel {
 // long enough that a still game costs next to nothing.
 inline constexpr std::chrono::milliseconds FOLLOW_TICK_PERIOD{150};
 
-// Runs ticks through the injected clock until `stop` is requested.
+// Runs ticks through the injected clock until `stop` is requested; between
+// ticks that find nothing to follow, waits on the controller's follow wake.
 void run_follow_loop(OverlayController& controller, Clock& clock, std::stop_token stop);
 
 class FollowThread {

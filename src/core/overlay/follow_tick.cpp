@@ -6,41 +6,43 @@
 
 namespace tavrel {
 
-void OverlayController::follow_tick() {
+bool OverlayController::follow_tick() {
     FollowSnapshot snapshot = with_runtime([](OverlayRuntime& r) {
         return FollowSnapshot{tied_window_candidate(r), r.last_game_rect, r.wanted, r.exclusive_fullscreen};
     });
     snapshot.tied = existing_window(snapshot.tied);
-    if (!ports_.window.exists()) return;
-    const bool visible = ports_.window.is_visible().value_or(false);
-    if (snapshot.tied == 0) {
-        follow_without_game(visible, snapshot);
-        return;
-    }
+    // One window call for both questions: a window that is gone (with the
+    // shell) has no visibility to tell.
+    const std::optional<bool> shown = ports_.window.is_visible();
+    if (!shown) return false;
+    const bool visible = *shown;
+    if (snapshot.tied == 0) return follow_without_game(visible, snapshot);
     const bool active = game_window_active(snapshot.tied);
     if (active && !game_window_minimised(snapshot.tied)) {
         follow_game_in_front(visible, snapshot);
     } else {
         follow_game_away(visible, active, snapshot);
     }
+    return true;
 }
 
-void OverlayController::follow_without_game(bool visible, const FollowSnapshot& snapshot) {
+bool OverlayController::follow_without_game(bool visible, const FollowSnapshot& snapshot) {
     const bool was_following = snapshot.last_game_rect || snapshot.wanted;
     if (visible && !was_following) {
         ports_.window.keep_topmost();  // free-floating
-        return;
+        return true;
     }
-    if (!was_following) return;
+    if (!was_following) return false;
     // The game went away: hide once and forget it, so the overlay does not
     // come back by itself when the game starts again.
     with_runtime([](OverlayRuntime& r) {
         r.last_game_rect.reset();
         r.wanted = false;
     });
-    if (!visible) return;
+    if (!visible) return false;
     ports_.window.hide();
     emit_overlay_status();
+    return false;
 }
 
 void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot& snapshot) {
@@ -78,7 +80,8 @@ void OverlayController::follow_game_away(bool visible, bool active, const Follow
 }
 
 void OverlayController::place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect) {
-    if (!ports_.windows.is_window(game_window) || ports_.windows.is_minimised(game_window)) return;
+    // The tick has just seen the game window there and not minimised; one
+    // gone since has no client area.
     const std::optional<Rect> client = ports_.windows.client_area_on_screen(game_window);
     if (!client) return;
     const std::optional<Point> position = ports_.window.outer_position();

@@ -6,10 +6,6 @@
 
 namespace tavrel {
 
-namespace {
-constexpr const char* PIN_SETTING_KEY = "pin";
-}
-
 std::optional<std::string> current_game_id(const OverlayRuntime& runtime) {
     if (runtime.pin) return runtime.pin->game_id;
     if (runtime.selected) return runtime.selected;
@@ -35,15 +31,16 @@ void OverlayController::ensure_pin_loaded() {
     if (with_runtime([](OverlayRuntime& r) { return r.pin_loaded; })) return;
     std::optional<Pin> stored;
     if (auto text = store_.read_setting(PIN_SETTING_KEY); text.ok() && text.value()) stored = parse_pin(*text.value());
-    const bool loaded_here = with_runtime([&](OverlayRuntime& r) {
-        if (r.pin_loaded) return false;  // another thread loaded it meanwhile
+    // The overlay window starts at its default place each run: a pin that
+    // outlived a restart brings back its game's remembered place and size,
+    // before the pin is published, so that a follow tick on another thread
+    // never places the overlay from the default place over the restored one.
+    if (stored) apply_saved_geometry(stored->game_id);
+    with_runtime([&](OverlayRuntime& r) {
+        if (r.pin_loaded) return;  // another thread loaded it meanwhile
         r.pin = stored;
         r.pin_loaded = true;
-        return true;
     });
-    // The overlay window starts at its default place each run: a pin that
-    // outlived a restart brings back its game's remembered place and size.
-    if (loaded_here && stored) apply_saved_geometry(stored->game_id);
 }
 
 Status OverlayController::save_pin(const std::optional<Pin>& pin) {
@@ -63,6 +60,11 @@ OverlayStatus OverlayController::build_overlay_status() {
 void OverlayController::emit_overlay_status() {
     const OverlayStatus status = build_overlay_status();
     if (shown_listener_) shown_listener_(status.visible);
+    send_overlay_status(status);
+    follow_wake_.wake();
+}
+
+void OverlayController::send_overlay_status(const OverlayStatus& status) {
     const Json payload = to_json(status);
     try {
         (void)payload.dump();  // text that cannot be serialised is not sent
@@ -184,6 +186,28 @@ void OverlayController::overlay_close() {
     emit_overlay_status();
 }
 
+Status OverlayController::move_game(const std::string& from_id, const std::string& to_id) {
+    ensure_pin_loaded();
+    if (Status moved = store_.move_game_data(from_id, to_id); !moved) return moved;
+    const bool shown_game_moved = with_runtime([&](OverlayRuntime& r) {
+        const bool was_current = current_game_id(r) == from_id;
+        if (r.pin && r.pin->game_id == from_id) r.pin->game_id = to_id;
+        if (r.selected == from_id) r.selected = to_id;
+        if (r.pending_geometry && r.pending_geometry->game_id == from_id) r.pending_geometry->game_id = to_id;
+        // The watcher's next scan finds the game under its new id; until then
+        // the running list says the same, so the scan sees no new game.
+        auto rekey = [&](RunningGame& game) {
+            if (game.game_id == from_id) game.game_id = to_id;
+            if (game.key == from_id) game.key = to_id;
+        };
+        for (RunningGame& game : r.running) rekey(game);
+        if (r.detected) rekey(*r.detected);
+        return was_current;
+    });
+    if (shown_game_moved) emit_overlay_status();
+    return {};
+}
+
 // ---- the game's window ----
 
 WindowHandle OverlayController::tied_game_window() {
@@ -195,7 +219,7 @@ WindowHandle OverlayController::existing_window(WindowHandle candidate) {
 }
 
 bool OverlayController::game_window_active(WindowHandle game_window) {
-    const WindowHandle overlay = ports_.window.exists() ? ports_.window.native_handle() : 0;
+    const WindowHandle overlay = ports_.window.native_handle();  // 0 without a window
     return game_in_front(ports_.windows.foreground_window(), game_window, overlay,
                          [&](WindowHandle window) { return ports_.windows.window_process_id(window); });
 }

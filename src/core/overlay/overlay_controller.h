@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "hotkeys/hotkey_handler.h"
+#include "overlay/follow_wake.h"
 #include "overlay/overlay_runtime.h"
 #include "overlay/overlay_status.h"
 #include "overlay/overlay_store.h"
@@ -82,6 +83,10 @@ public:
     void overlay_select_game(const std::optional<std::string>& game_id);
     Status overlay_pin(const Pin& pin);
     void overlay_close();
+    // A game re-keyed by the cloud: the store moves its data, then the pin,
+    // the selected game and a pending place follow; the page hears of it
+    // when the game shown changed.
+    Status move_game(const std::string& from_id, const std::string& to_id);
 
     // ---- the game's window ----
     // The window of the first running entry of the tied pin's game, if that
@@ -90,8 +95,12 @@ public:
     bool game_window_active(WindowHandle game_window);
     bool game_window_minimised(WindowHandle game_window);
 
-    // One tick of the follow thread (see follow_tick.cpp).
-    void follow_tick();
+    // One tick of the follow thread (see follow_tick.cpp). False when the
+    // next one could do nothing until the overlay's state changes: no tied
+    // game window, and the overlay hidden, not armed and not placed.
+    bool follow_tick();
+    // Woken by every "overlay-status" sent.
+    FollowWake& follow_wake() { return follow_wake_; }
 
 private:
     struct FollowSnapshot {
@@ -107,12 +116,13 @@ private:
         return fn(runtime_);
     }
 
+    void send_overlay_status(const OverlayStatus& status);
     bool overlay_visible();
     void show_overlay();
     void hide_overlay();
     void show_tied_overlay(WindowHandle game_window, bool exclusive);
     WindowHandle existing_window(WindowHandle candidate);
-    void follow_without_game(bool visible, const FollowSnapshot& snapshot);
+    bool follow_without_game(bool visible, const FollowSnapshot& snapshot);
     void follow_game_in_front(bool visible, const FollowSnapshot& snapshot);
     void follow_game_away(bool visible, bool active, const FollowSnapshot& snapshot);
     void place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect);
@@ -122,6 +132,7 @@ private:
     OverlayStore& store_;
     OverlayPorts ports_;
     ShownListener shown_listener_;
+    FollowWake follow_wake_;
 };
 
 // The rules that read the runtime; callers hold the overlay lock.
