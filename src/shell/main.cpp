@@ -26,6 +26,11 @@ int main(int argc, char* argv[]) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // A steady caret. The engine takes its blink from here; each blink phase
+    // is a new frame of the whole view for the toolkit to draw and compose,
+    // though the page repaints only the caret: a focused editor left alone
+    // would cost several percent of a core (on software rendering), in game too.
+    QApplication::setCursorFlashTime(0);
     const QString app_id = QString::fromLatin1(build::APP_ID);
     // The application id names the per-user directories (web profile included).
     QCoreApplication::setApplicationName(app_id);

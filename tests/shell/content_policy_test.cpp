@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tavrel::shell {
 namespace {
 
 TEST(ContentPolicy, AllowsOnlyTheAppAndTheCloudHostToBeReached) {
-    const QString policy = content_security_policy("https://abc.supabase.co");
+    const QString policy = content_security_policy("https://abc.supabase.co", {"'sha256-AAAA'", "'sha256-BBBB'"});
     EXPECT_EQ(policy.toStdString(),
-              "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
-              "img-src 'self' data: blob: https:; font-src 'self' data:; "
+              "default-src 'self'; script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; style-src 'self' 'unsafe-inline'; "
+              "img-src 'self' data: blob: https://static-cdn.jtvnw.net; font-src 'self' data:; "
               "connect-src 'self' https://abc.supabase.co https://*.abc.supabase.co wss://abc.supabase.co "
               "wss://*.abc.supabase.co; base-uri 'self'; form-action 'self'");
 }
@@ -31,6 +34,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConnectSources,
                                          CloudCase{"http://127.0.0.1:54321",
                                                    "'self' http://127.0.0.1:54321 ws://127.0.0.1:54321"},
                                          CloudCase{"ftp://files.example.com", "'self'"}));
+
+struct ScriptCase {
+    const char* html;
+    std::vector<std::string> hashes;
+};
+
+class InlineScripts : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(InlineScripts, AreNamedByTheHashOfTheirText) {
+    std::vector<std::string> hashes;
+    for (const QString& hash : inline_script_hashes(GetParam().html)) hashes.push_back(hash.toStdString());
+    EXPECT_EQ(hashes, GetParam().hashes);
+}
+
+// The digests are those of "a()", "\nb()\n" and "x\ny" (sha256, base64).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InlineScripts,
+    testing::Values(ScriptCase{"<head><title>none</title></head><script src=\"/a.js\"></script>", {}},
+                    ScriptCase{"<head><script>a()</script><SCRIPT type=\"module\">\nb()\n</script ></head>",
+                               {"'sha256-qVpDBgj7bpq5hMAcGp3AOc79J3Y1Z4HvySTwKrWDoy4='",
+                                "'sha256-NlXKTQe8YfLmZqnEm5aXK1Lb/1wWgkKgNs+lNRY6yOo='"}},
+                    ScriptCase{"<script type=\"module\" src=\"/m.js\"></script><script>x\r\ny</script>",
+                               {"'sha256-mrneJXaKwXIjXhGbdjYuzdrTOHj+mneSzd2+RyNvmoc='"}}));
 
 struct MetaCase {
     const char* html;

@@ -187,11 +187,11 @@ TEST_F(UpdateOverHttp, UnreachableServerIsReported) {
 TEST_F(UpdateOverHttp, RuntimeThreadAnnouncesAndStopsPromptly) {
     offer("0.3.0", installer_, key_->sign_release(installer_, "0.3.0"));
     fakes::FakeEventSink events;
-    QuickClock clock;
+    FirstWaitQuickClock clock;
     UpdateRuntime runtime(config_, state_, http_, events, notifier_, system_, &clock);
     runtime.start();
     auto received = events.wait_for_first();
-    runtime.stop();  // returns although the next wait is six hours (here 21.6 s) long
+    runtime.stop();  // returns although the next wait is six real hours long: a stop that waits hangs here
 
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].second, Json("0.3.0"));

@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the loopback update suites.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -32,6 +33,18 @@ inline void offer_release(LoopbackServer& server, const std::string& version, co
 class QuickClock : public StoppableClock {
 public:
     void sleep_for(std::chrono::milliseconds duration) override { StoppableClock::sleep_for(duration / 1000); }
+};
+
+// Only the first wait is quick; every later one lasts its real length, so a
+// test finishes only if stopping interrupts the wait.
+class FirstWaitQuickClock : public StoppableClock {
+public:
+    void sleep_for(std::chrono::milliseconds duration) override {
+        StoppableClock::sleep_for(waited_once_.exchange(true) ? duration : duration / 1000);
+    }
+
+private:
+    std::atomic<bool> waited_once_ = false;
 };
 
 }  // namespace tavrel::testing

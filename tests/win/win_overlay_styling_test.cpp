@@ -152,7 +152,14 @@ TEST_F(OverlayStylingTest, MinimisedOnlyWhileTheWindowExistsAndIsIconic) {
     ShowWindow(game, SW_MINIMIZE);
     win_test::pump_messages();
     EXPECT_TRUE(game_window_minimised());
-    EXPECT_FALSE(game_window_active() && !game_window_minimised());
+    // Restored and in front again, it is the game in front once more.
+    ShowWindow(game, SW_RESTORE);
+    SetForegroundWindow(game);
+    win_test::pump_messages();
+    EXPECT_FALSE(game_window_minimised());
+    EXPECT_TRUE(game_window_active());
+    ShowWindow(game, SW_MINIMIZE);
+    win_test::pump_messages();
     DestroyWindow(game);
     EXPECT_FALSE(game_window_minimised());
     game = nullptr;

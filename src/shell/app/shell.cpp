@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QWebChannel>
+#include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "app/desktop_notifier.h"
 #include "app/gui_thread.h"
 #include "app/host_modules.h"
+#include "app/store_problem.h"
 #include "app/tray.h"
 #include "channel/bridge_script.h"
 #include "channel/command_runner.h"
@@ -23,7 +25,6 @@
 #include "web/app_page.h"
 #include "web/app_profile.h"
 #include "web/app_scheme.h"
-#include "web/content_policy.h"
 #include "web/save_dialog.h"
 #include "windows/web_window.h"
 #include "windows/window_memory.h"
@@ -50,6 +51,7 @@ Status Shell::start() {
     if (!data_dir) return make_error(data_dir.error());
     data_dir_ = *data_dir;
     create_windows();
+    continue_after_first_load();
     if (Status ready = setup(); !ready) {
         main_window_->hide();
         overlay_window_->hide();
@@ -58,11 +60,29 @@ Status Shell::start() {
     main_window_->show();
     main_window_->activateWindow();
     main_memory_->track();
+    set_up_ = true;
+    if (main_page_loaded_) modules_->start_background_actors();
     return {};
 }
 
+void Shell::continue_after_first_load() {
+    // What the main page does not need would compete with it for the CPU
+    // while it starts: the overlay's page (its window stays hidden until
+    // asked for), the background actors' first rounds (a scan of every
+    // process, an update check; a game running already is found a moment
+    // later all the same). The page may also finish while a store problem's
+    // dialog holds up the set-up: then the actors start when it is done.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(main_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
+        disconnect(*once);
+        main_page_loaded_ = true;
+        load_page(*overlay_window_);
+        if (set_up_) modules_->start_background_actors();
+    });
+}
+
 void Shell::create_windows() {
-    profile_ = make_app_profile(options_.bundle_root, content_security_policy(options_.cloud_url), this);
+    profile_ = make_app_profile(options_.bundle_root, options_.cloud_url, this);
     save_downloads_with_dialog(profile_);
     main_window_ = std::make_unique<WebWindow>(MAIN_WINDOW);
     overlay_window_ = std::make_unique<WebWindow>(OVERLAY_WINDOW);
@@ -70,6 +90,7 @@ void Shell::create_windows() {
     main_window_->set_frame(make_window_frame(*main_window_));
     connect_page(*main_window_);
     connect_page(*overlay_window_);
+    load_page(*main_window_);
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
@@ -87,8 +108,9 @@ void Shell::connect_page(WebWindow& window) {
     channel->registerObject(QStringLiteral("host"), new HostBridge(invoke_key_, *runner_, *events_, &window, channel));
     page->setWebChannel(channel);
     window.set_page(page);
-    page->load(app_url(window.page_path()));
 }
+
+void Shell::load_page(WebWindow& window) { window.view().page()->load(app_url(window.page_path())); }
 
 Status Shell::setup() {
     if (Status opened = open_store(); !opened) return opened;
@@ -116,12 +138,11 @@ Status Shell::setup() {
         std::cerr << "Tavrel: no system tray is running yet; the tray icon appears once one is" << std::endl;
     }
     tray_->show();
-    modules_->start_background_actors();
     return {};
 }
 
 Status Shell::open_store() {
-    auto store = HostStore::open(data_dir_);
+    auto store = open_store_with_player(data_dir_);
     if (!store) return make_error(store.error());
     store_ = std::move(*store);
     return {};

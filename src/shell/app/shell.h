@@ -47,6 +47,8 @@ public:
 private:
     void create_windows();
     void connect_page(WebWindow& window);
+    void load_page(WebWindow& window);
+    void continue_after_first_load();
     Status setup();
     Status open_store();
     void apply_hotkeys();
@@ -74,6 +76,9 @@ private:
     std::unique_ptr<AppState> state_;
     std::unique_ptr<HostContext> context_;
     std::unique_ptr<HostModules> modules_;
+    // The background actors start once both are true (see start()).
+    bool main_page_loaded_ = false;
+    bool set_up_ = false;
 };
 
 }  // namespace tavrel::shell

@@ -5,7 +5,8 @@
 
 namespace tavrel::shell {
 
-// Serves the embedded bundle (resource prefix `bundle_root`) on the app's scheme.
-QWebEngineProfile* make_app_profile(const QString& bundle_root, const QString& content_policy, QObject* parent);
+// Serves the embedded bundle (resource prefix `bundle_root`) on the app's scheme,
+// its pages allowed to reach the cloud service at `cloud_url`.
+QWebEngineProfile* make_app_profile(const QString& bundle_root, const QString& cloud_url, QObject* parent);
 
 }  // namespace tavrel::shell

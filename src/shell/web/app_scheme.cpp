@@ -79,10 +79,8 @@ QString not_found_page(const std::function<bool(const QString&)>& exists) {
     return exists(QStringLiteral("404.html")) ? QStringLiteral("404.html") : QStringLiteral("index.html");
 }
 
-AppSchemeHandler::AppSchemeHandler(QString bundle_root, QString content_policy, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent),
-      bundle_root_(std::move(bundle_root)),
-      content_policy_(std::move(content_policy)) {}
+AppSchemeHandler::AppSchemeHandler(QString bundle_root, QString cloud_url, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), bundle_root_(std::move(bundle_root)), cloud_url_(std::move(cloud_url)) {}
 
 bool AppSchemeHandler::bundle_has(const QString& file) const {
     const QFileInfo info(bundle_root_ + '/' + file);
@@ -109,12 +107,14 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     QByteArray body = source.readAll();
     const QByteArray mime = mime_type_of(*file);
-    if (mime == "text/html") body = with_policy_meta(body, content_policy_);
+    const bool is_html = mime == "text/html";
+    const QString policy = content_security_policy(cloud_url_, is_html ? inline_script_hashes(body) : QStringList{});
+    if (is_html) body = with_policy_meta(body, policy);
     auto* buffer = new QBuffer(job);
     buffer->setData(body);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     QMultiHash<QByteArray, QByteArray> headers;
-    headers.insert("Content-Security-Policy", content_policy_.toUtf8());
+    headers.insert("Content-Security-Policy", policy.toUtf8());
     job->setAdditionalResponseHeaders(headers);
 #endif
     job->reply(mime, buffer);

@@ -29,18 +29,19 @@ std::optional<QString> resolve_bundle_file(const QString& url_path, const std::f
 QString not_found_page(const std::function<bool(const QString&)>& exists);
 
 // Serves files of a directory (a Qt resource prefix such as ":/web") with
-// their MIME types; HTML carries the content security policy.
+// their MIME types; HTML carries the content security policy, its own inline
+// scripts allowed by their hashes.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    AppSchemeHandler(QString bundle_root, QString content_policy, QObject* parent = nullptr);
+    AppSchemeHandler(QString bundle_root, QString cloud_url, QObject* parent = nullptr);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     bool bundle_has(const QString& file) const;
 
     QString bundle_root_;
-    QString content_policy_;
+    QString cloud_url_;
 };
 
 }  // namespace tavrel::shell

@@ -1,5 +1,6 @@
 #include "web/content_policy.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -26,20 +27,41 @@ QStringList cloud_sources(const QString& cloud_url) {
 
 }  // namespace
 
-QString content_security_policy(const QString& cloud_url) {
+QString content_security_policy(const QString& cloud_url, const QStringList& script_hashes) {
     QStringList connect{"'self'"};
     connect += cloud_sources(cloud_url);
+    const QStringList scripts = QStringList{"'self'"} + script_hashes;
     const QStringList directives{
         "default-src 'self'",
-        "script-src 'self' 'unsafe-inline'",
+        "script-src " + scripts.join(' '),
         "style-src 'self' 'unsafe-inline'",
-        "img-src 'self' data: blob: https:",
+        // Box art of the game library comes from the streaming directory's image host.
+        "img-src 'self' data: blob: https://static-cdn.jtvnw.net",
         "font-src 'self' data:",
         "connect-src " + connect.join(' '),
         "base-uri 'self'",
         "form-action 'self'",
     };
     return directives.join("; ");
+}
+
+QStringList inline_script_hashes(const QByteArray& html) {
+    static const QRegularExpression script_element(
+        "<script(\\s[^>]*)?>(.*?)</script\\s*>",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression src_attribute("\\ssrc\\s*=", QRegularExpression::CaseInsensitiveOption);
+    QStringList hashes;
+    auto matches = script_element.globalMatch(QString::fromUtf8(html));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.captured(1).contains(src_attribute)) continue;
+        // The engine hashes the element's text, whose line ends the parser has made LF.
+        QString text = match.captured(2);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+        const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+        hashes += "'sha256-" + QString::fromLatin1(digest.toBase64()) + "'";
+    }
+    return hashes;
 }
 
 QByteArray with_policy_meta(const QByteArray& html, const QString& policy) {
