@@ -7,7 +7,7 @@ if(TARGET tavrel_shell_update)
   target_include_directories(tavrel_updater_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tavrel_updater_tests PRIVATE tavrel_shell_update GTest::gtest)
   gtest_discover_tests(tavrel_updater_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS updater ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+                       PROPERTIES LABELS updater TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
 find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
