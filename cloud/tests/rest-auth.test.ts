@@ -13,7 +13,9 @@ import {
   pkceChallenge,
   signedInUser,
   startLocalService,
+  totpCode,
   totpNow,
+  totpStep,
   type LocalService,
 } from './service-harness';
 import { startTwitchStandIn, type TwitchStandIn } from './twitch-stand-in';
@@ -115,7 +117,13 @@ describe('accounts', () => {
     expect(factor.totp.qr_code).toMatch(/^data:image\/svg\+xml;utf-8,<svg/);
     const bad = await sb.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret, 5) });
     expect(bad.error?.message).toBe('Invalid TOTP code entered');
-    const good = await sb.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret) });
+    // Codes from one fixed step: a step boundary between the calls must not
+    // turn the replay into a fresh code.
+    const step = totpStep();
+    const good = await sb.auth.mfa.challengeAndVerify({
+      factorId: factor.id,
+      code: totpCode(factor.totp.secret, step),
+    });
     expect(good.error).toBeNull();
 
     const again = client(service);
@@ -127,9 +135,15 @@ describe('accounts', () => {
     const factors = await again.auth.mfa.listFactors();
     expect(factors.data?.totp.map((f) => f.id)).toEqual([factor.id]);
     expect((await again.auth.mfa.unenroll({ factorId: factor.id })).error?.message).toMatch(/AAL2/);
-    const replay = await again.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret) });
+    const replay = await again.auth.mfa.challengeAndVerify({
+      factorId: factor.id,
+      code: totpCode(factor.totp.secret, step),
+    });
     expect(replay.error?.message).toBe('Invalid TOTP code entered');
-    const next = await again.auth.mfa.challengeAndVerify({ factorId: factor.id, code: totpNow(factor.totp.secret, 1) });
+    const next = await again.auth.mfa.challengeAndVerify({
+      factorId: factor.id,
+      code: totpCode(factor.totp.secret, step + 1),
+    });
     expect(next.error).toBeNull();
     expect((await again.auth.mfa.getAuthenticatorAssuranceLevel()).data).toMatchObject({
       currentLevel: 'aal2',
@@ -358,6 +372,13 @@ describe('tables and procedures', () => {
       .select('id, update')
       .single();
     expect(update.data?.update).toBe('\\x0102ff');
+    // Only rows older than a minute on the service's clock are folded.
+    const aged = await fetch(`${service.endpoint}/__note_updates/backdate`, {
+      method: 'POST',
+      headers: { apikey: service.secretKey, 'content-type': 'application/json' },
+      body: JSON.stringify({ note_id: noteId, seconds: 120 }),
+    });
+    expect(aged.status).toBe(204);
     const compact = await sb.rpc('compact_note', { nid: noteId, state: '\\xabcd', upto: update.data!.id });
     expect(compact.error).toBeNull();
     const note = await sb.from('notes').select('ydoc_state, version').eq('id', noteId).maybeSingle();
@@ -395,6 +416,19 @@ describe('tables and procedures', () => {
       .from('games')
       .insert({ name: 'Fake', slug: 'fake', is_custom: false, created_by: first.id });
     expect(catalogue.error?.code).toBe('42501');
+  });
+
+  it('offers no policy helper as a procedure', async () => {
+    const { sb } = await signedInUser(service, 'prober');
+    for (const [name, args] of [
+      ['note_folder', { nid: crypto.randomUUID() }],
+      ['folder_owner', { fid: crypto.randomUUID() }],
+      ['shares_folder_with', { uid: crypto.randomUUID() }],
+    ] as const) {
+      const answer = await sb.rpc(name, args);
+      expect(answer.status).toBe(404);
+      expect(answer.data).toBeNull();
+    }
   });
 
   it('shows nothing to anonymous callers and refuses a forged token', async () => {
@@ -501,5 +535,36 @@ describe('function twitch-games', () => {
     ]);
     expect(await boxArtFor(cloud, 'Artless Wanderer')).toBeNull();
     expect(await boxArtFor(cloud, 'Zelda: Breath of the Wild')).toBe('https://static-cdn.example/zelda-285x380.jpg');
+  });
+  it('answers a repeated search from its cache and limits the searches of one caller', async () => {
+    const anon = client(service);
+    const upstream = () => twitch.requests.filter((r) => r.path.startsWith('/helix/search')).length;
+    const before = upstream();
+    for (const query of ['wander', '  WANDER ', 'Wander'])
+      expect(
+        (await anon.functions.invoke(`twitch-games?q=${encodeURIComponent(query)}`, { method: 'GET' })).data,
+      ).toEqual({ games: [{ id: '40001', name: 'Artless Wanderer', boxArt: null }] });
+    expect(upstream()).toBe(before + 1);
+    const statuses: number[] = [];
+    for (let index = 0; statuses.length < 60 && !statuses.includes(429); index++) {
+      const answer = await anon.functions.invoke(`twitch-games?q=probe-${index}`, { method: 'GET' });
+      statuses.push(answer.error ? ((answer.error as { context?: Response }).context?.status ?? 0) : 200);
+    }
+    expect(statuses.at(-1)).toBe(429);
+    expect(upstream()).toBeLessThanOrEqual(before + 60);
+  });
+
+  it('runs one directory refresh at a time, however many callers ask at once', async () => {
+    const serviceRole = client(service, service.secretKey);
+    expect((await serviceRole.rpc('replace_twitch_games', { rows: [] })).error).toBeNull();
+    const { sb } = await signedInUser(service, 'refresher');
+    const pages = () => twitch.requests.filter((r) => r.path.startsWith('/helix/games/top')).length;
+    const before = pages();
+    const answers = await Promise.all(
+      Array.from({ length: 5 }, () => sb.functions.invoke('twitch-games', { method: 'POST', body: { refresh: true } })),
+    );
+    expect(answers.map((answer) => answer.error)).toEqual([null, null, null, null, null]);
+    expect(pages() - before).toBe(2);
+    expect((await sb.from('twitch_games').select('twitch_id')).data).toHaveLength(150);
   });
 });

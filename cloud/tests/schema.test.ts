@@ -1,3 +1,4 @@
+import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hostedLimits } from '../local/auth/limits';
 import { passwordGrant } from '../local/auth/accounts';
@@ -10,15 +11,18 @@ import { asUser, createUser, startSchema, type SchemaHarness } from './schema-ha
 import { eventually } from './service-harness';
 
 let db: SchemaHarness;
-const users: Record<'owner' | 'admin' | 'editor' | 'viewer' | 'outsider', string> = {
+const users: Record<'owner' | 'admin' | 'editor' | 'viewer' | 'removed' | 'outsider', string> = {
   owner: '',
   admin: '',
   editor: '',
   viewer: '',
+  removed: '',
   outsider: '',
 };
 let folderId = '';
 let noteId = '';
+/** An open invite of the folder, for the revoke cases. */
+let inviteId = '';
 
 async function invite(by: string, role: string, expires: string | null = null, uses: number | null = null) {
   const { rows } = await asUser(db.pool, by, 'select public.create_invite($1, $2, $3, $4) as token', [
@@ -55,6 +59,13 @@ beforeAll(async () => {
   );
   folderId = folder.rows[0].id;
   for (const role of ['admin', 'editor', 'viewer'] as const) await accept(users[role], await invite(users.owner, role));
+  await accept(users.removed, await invite(users.owner, 'editor'));
+  await asUser(db.pool, users.admin, 'delete from public.folder_members where folder_id = $1 and user_id = $2', [
+    folderId,
+    users.removed,
+  ]);
+  await invite(users.admin, 'editor');
+  inviteId = (await db.pool.query('select id from public.folder_invites order by created_at desc limit 1')).rows[0].id;
   const note = await asUser(
     db.pool,
     users.owner,
@@ -73,6 +84,14 @@ beforeAll(async () => {
 afterAll(async () => {
   await db?.stop();
 });
+
+/** Moves a note's update rows into the past, as if written `seconds` ago. */
+async function age(nid: string, seconds: number): Promise<void> {
+  await db.pool.query(
+    'update public.note_updates set created_at = created_at - make_interval(secs => $2) where note_id = $1',
+    [nid, seconds],
+  );
+}
 
 describe('accounts and folders', () => {
   it('gives every new account a profile with its display name', async () => {
@@ -219,6 +238,56 @@ describe('who can do what', () => {
     ],
   ];
 
+  // Invite and member operations by role; the removed member left through an admin.
+  const revoke = 'update public.folder_invites set revoked_at = now() where id = $1';
+  const setRole = "update public.folder_members set role = 'admin' where folder_id = $1 and user_id = $2";
+  const remove = 'delete from public.folder_members where folder_id = $1 and user_id = $2';
+  const createInvite = "select public.create_invite($1, 'editor', null, null)";
+  const createNote = 'insert into public.notes (folder_id, created_by) values ($1, $2)';
+  const deleteNote = 'delete from public.notes where id = $1';
+  cases.push(
+    ['outsider', 'creates an invite', createInvite, () => [folderId], '42501'],
+    ['outsider', 'revokes an invite', revoke, () => [inviteId], 0],
+    ['outsider', 'makes itself admin', setRole, () => [folderId, users.outsider], 0],
+    ['viewer', 'creates an invite', createInvite, () => [folderId], '42501'],
+    ['viewer', 'revokes an invite', revoke, () => [inviteId], 0],
+    ['viewer', 'makes itself admin', setRole, () => [folderId, users.viewer], 0],
+    ['viewer', 'removes a member', remove, () => [folderId, users.editor], 0],
+    ['editor', 'revokes an invite', revoke, () => [inviteId], 0],
+    ['editor', 'reads invites', 'select id from public.folder_invites where folder_id = $1', () => [folderId], 0],
+    ['editor', 'removes a member', remove, () => [folderId, users.viewer], 0],
+    ['removed', 'reads the folder', 'select * from public.folders where id = $1', () => [folderId], 0],
+    ['removed', 'reads its notes', 'select * from public.notes where folder_id = $1', () => [folderId], 0],
+    ['removed', 'reads its members', 'select * from public.folder_members where folder_id = $1', () => [folderId], 0],
+    ['removed', 'reads note updates', 'select * from public.note_updates where note_id = $1', () => [noteId], 0],
+    ['removed', 'edits a note', "update public.notes set title = 'x' where id = $1", () => [noteId], 0],
+    [
+      'removed',
+      'appends a note update',
+      "insert into public.note_updates (note_id, update, user_id) values ($1, '\\x01', $2)",
+      () => [noteId, users.removed],
+      '42501',
+    ],
+    ['removed', 'creates an invite', createInvite, () => [folderId], '42501'],
+    ['removed', 'makes itself admin', setRole, () => [folderId, users.removed], 0],
+    ['outsider', 'edits a note', "update public.notes set title = 'x' where id = $1", () => [noteId], 0],
+    ['outsider', 'creates a note', createNote, () => [folderId, users.outsider], '42501'],
+    ['outsider', 'deletes a note', deleteNote, () => [noteId], 0],
+    ['viewer', 'deletes a note', deleteNote, () => [noteId], 0],
+    ['editor', 'deletes a note', deleteNote, () => [noteId], 0],
+    ['removed', 'creates a note', createNote, () => [folderId, users.removed], '42501'],
+    // The note the editor created above.
+    [
+      'admin',
+      'deletes a note',
+      'delete from public.notes where folder_id = $1 and created_by = $2',
+      () => [folderId, users.editor],
+      1,
+    ],
+    ['admin', 'reads an open invite', 'select id from public.folder_invites where id = $1', () => [inviteId], 1],
+    ['admin', 'revokes an invite', revoke, () => [inviteId], 1],
+  );
+
   it.each(cases)('%s %s', async (actor, _label, sql, params, expected) => {
     const outcome = await asUser(db.pool, users[actor], sql, params()).then(
       (result) => (result.command === 'SELECT' ? result.rows.length : result.rowCount),
@@ -320,6 +389,115 @@ describe('invites', () => {
   });
 });
 
+describe('hostile requests', () => {
+  it.each([
+    ['note_folder', () => noteId],
+    ['folder_owner', () => folderId],
+    ['shares_folder_with', () => users.owner],
+    ['can_see_game', () => folderId],
+  ])('gives no caller the policy helper %s', async (name, id) => {
+    expect(await errorCode(asUser(db.pool, users.outsider, `select public.${name}($1)`, [id()]))).toBe('42883');
+  });
+
+  it("keeps another user's custom game hidden, whether or not its id exists", async () => {
+    const { rows } = await asUser(
+      db.pool,
+      users.owner,
+      "insert into public.games (name, is_custom, created_by) values ('Secret project', true, $1) returning id",
+      [users.owner],
+    );
+    const addToList = (gameId: string) =>
+      errorCode(
+        asUser(db.pool, users.outsider, 'insert into public.user_games (user_id, game_id) values ($1, $2)', [
+          users.outsider,
+          gameId,
+        ]),
+      );
+    expect(await addToList(rows[0].id)).toBe('42501');
+    expect(await addToList(randomUUID())).toBe('42501');
+    expect(
+      (await asUser(db.pool, users.outsider, 'select name from public.games where id = $1', [rows[0].id])).rows,
+    ).toEqual([]);
+    expect(
+      await addToList((await db.pool.query("select id from public.games where slug = 'valorant'")).rows[0].id),
+    ).toBe(null);
+  });
+
+  it('records who changed a note, whatever the request claims', async () => {
+    const inserted = await asUser(
+      db.pool,
+      users.editor,
+      'insert into public.notes (folder_id, created_by, updated_by) values ($1, $2, $3) returning updated_by',
+      [folderId, users.editor, users.owner],
+    );
+    expect(inserted.rows[0].updated_by).toBe(users.editor);
+    const updated = await asUser(
+      db.pool,
+      users.editor,
+      "update public.notes set title = 'Forged', updated_by = $2 where id = $1 returning updated_by",
+      [noteId, users.admin],
+    );
+    expect(updated.rows[0].updated_by).toBe(users.editor);
+  });
+
+  // [label, statement, params, expected error code or null]
+  const sizes: [string, string, () => unknown[], string | null][] = [
+    [
+      'a title of 200 characters',
+      'update public.notes set title = $2 where id = $1',
+      () => [noteId, 'a'.repeat(200)],
+      null,
+    ],
+    [
+      'a title of 201 characters',
+      'update public.notes set title = $2 where id = $1',
+      () => [noteId, 'a'.repeat(201)],
+      '23514',
+    ],
+    [
+      'a note icon of 33 characters',
+      'update public.notes set icon = $2 where id = $1',
+      () => [noteId, 'i'.repeat(33)],
+      '23514',
+    ],
+    [
+      'a folder colour of 33 characters',
+      'update public.folders set color = $2 where id = $1',
+      () => [folderId, 'c'.repeat(33)],
+      '23514',
+    ],
+    [
+      'a folder icon of 33 characters',
+      'update public.folders set icon = $2 where id = $1',
+      () => [folderId, 'i'.repeat(33)],
+      '23514',
+    ],
+    [
+      'an update of 512 KiB',
+      'insert into public.note_updates (note_id, update, user_id) values ($1, $2, $3)',
+      () => [noteId, Buffer.alloc(524288, 1), users.editor],
+      null,
+    ],
+    [
+      'an update of 512 KiB and one byte',
+      'insert into public.note_updates (note_id, update, user_id) values ($1, $2, $3)',
+      () => [noteId, Buffer.alloc(524289, 1), users.editor],
+      '23514',
+    ],
+    [
+      'a compacted state of 2 MiB and one byte',
+      'select public.compact_note($1, $2, 0)',
+      () => [noteId, Buffer.alloc(2097153, 1)],
+      '23514',
+    ],
+  ];
+
+  it.each(sizes)('stores %s from an editor: refusal %s', async (_label, sql, params, expected) => {
+    const actor = sql.includes('folders') ? users.admin : users.editor;
+    expect(await errorCode(asUser(db.pool, actor, sql, params()))).toBe(expected);
+  });
+});
+
 describe('notes', () => {
   it('stores the compacted state and drops update rows up to upto', async () => {
     const ids: number[] = [];
@@ -333,6 +511,7 @@ describe('notes', () => {
       ids.push(rows[0].id);
     }
     expect([...ids].sort((a, b) => a - b)).toEqual(ids);
+    await age(noteId, 120);
     await asUser(db.pool, users.editor, "select public.compact_note($1, '\\xcafe', $2)", [noteId, ids[1]]);
     const note = await asUser(
       db.pool,
@@ -348,6 +527,51 @@ describe('notes', () => {
       [noteId],
     );
     expect(left.rows.map((row) => row.id)).toEqual([ids[2]]);
+  });
+
+  it('folds only rows older than a minute on its own clock and never moves the compaction point back', async () => {
+    const note = await asUser(
+      db.pool,
+      users.owner,
+      'insert into public.notes (folder_id, title, created_by) values ($1, $2, $3) returning id',
+      [folderId, 'Loot table', users.owner],
+    );
+    const nid: string = note.rows[0].id;
+    const append = async (byte: string) =>
+      (
+        await asUser(
+          db.pool,
+          users.editor,
+          'insert into public.note_updates (note_id, update, user_id) values ($1, $2, $3) returning id',
+          [nid, byte, users.editor],
+        )
+      ).rows[0].id as number;
+    const compact = (state: string, upto: number) =>
+      asUser(db.pool, users.editor, 'select public.compact_note($1, $2::bytea, $3)', [nid, state, upto]);
+    const stored = async () =>
+      (
+        await db.pool.query(
+          "select encode(ydoc_state, 'hex') as state, ydoc_upto::int as upto, " +
+            '(select array_agg(id::int order by id) from public.note_updates where note_id = $1) as ids ' +
+            'from public.notes where id = $1',
+          [nid],
+        )
+      ).rows[0] as { state: string | null; upto: number; ids: number[] | null };
+
+    const first = await append('\\x01');
+    const second = await append('\\x02');
+    // Fresh rows are kept, whatever the caller's clock said.
+    await compact('\\xaa', second);
+    expect(await stored()).toEqual({ state: null, upto: 0, ids: [first, second] });
+
+    await age(nid, 120);
+    const third = await append('\\x03');
+    // A point past the aged rows folds only the aged ones.
+    await compact('\\xbb', third);
+    expect(await stored()).toEqual({ state: 'bb', upto: second, ids: [third] });
+    // A compaction that committed late with an older point changes nothing.
+    await compact('\\xcc', first);
+    expect(await stored()).toEqual({ state: 'bb', upto: second, ids: [third] });
   });
 
   it('moves updated_at and version on every write and keeps created_at', async () => {

@@ -120,6 +120,32 @@ describe('the cloud port under row-level security', () => {
       cloud.close();
     }
   });
+
+  it('changes several notes in one call, each only in the fields sent, and leaves out those it may not change', async () => {
+    const viewing = await aliceShares('viewer');
+    const editing = await aliceShares('editor');
+    await alice.sb.from('notes').update({ title: 'Renamed by Alice' }).eq('id', editing.noteId);
+    const cloud = new SupabaseCloud(bob.sb);
+    try {
+      const answer = await cloud.updateNotes([
+        { id: editing.noteId, content_text: 'typed by Bob', updated_by: bob.id },
+        { id: viewing.noteId, content_text: 'Nope', updated_by: bob.id },
+      ]);
+      expect(answer).toEqual({ outcome: 'ok', changed: [editing.noteId] });
+      const rows = await alice.sb
+        .from('notes')
+        .select('id, title, content_text, updated_by')
+        .in('id', [editing.noteId, viewing.noteId]);
+      expect(new Map(rows.data!.map(({ id, ...row }) => [id, row]))).toEqual(
+        new Map([
+          [editing.noteId, { title: 'Renamed by Alice', content_text: 'typed by Bob', updated_by: bob.id }],
+          [viewing.noteId, { title: 'Build', content_text: 'first', updated_by: alice.id }],
+        ]),
+      );
+    } finally {
+      cloud.close();
+    }
+  });
 });
 
 describe('a signed-in device', () => {
