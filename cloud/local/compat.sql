@@ -109,6 +109,21 @@ create function realtime.topic() returns text language sql stable as $$
 $$;
 grant execute on function realtime.topic() to anon, authenticated, service_role;
 
+-- A broadcast sent from the database (by triggers and procedures) to the
+-- members of a topic, as hosted realtime offers it.
+create function realtime.send(payload jsonb, event text, topic text, private boolean default true) returns void
+language plpgsql security definer set search_path = '' as $$
+declare
+  message_id bigint;
+begin
+  insert into realtime.messages (topic, extension, event, payload, private)
+  values (topic, 'broadcast', event, payload, private)
+  returning id into message_id;
+  perform pg_notify('realtime_messages', message_id::text);
+end $$;
+revoke all on function realtime.send(jsonb, text, text, boolean) from public, anon, authenticated;
+grant execute on function realtime.send(jsonb, text, text, boolean) to service_role;
+
 -- Row changes of published tables, queued for the realtime fan-out.
 create table realtime.changes (
   id bigserial primary key,

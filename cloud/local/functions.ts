@@ -45,12 +45,14 @@ export async function handleFunction(
   claims: Claims,
 ) {
   if (url.pathname !== '/functions/v1/twitch-games') throw new HttpError(404, { message: 'Function not found' });
-  const signedIn = async () => claims.role === 'authenticated' || claims.role === 'service_role';
   const answer = await handleTwitchGames(
     await toRequest(req, url),
     twitchSettings((name) => ctx.env[name]),
     directoryStore(ctx),
-    signedIn,
+    {
+      id: req.socket.remoteAddress ?? 'unknown',
+      signedIn: async () => claims.role === 'authenticated' || claims.role === 'service_role',
+    },
   );
   res.writeHead(answer.status, Object.fromEntries(answer.headers));
   res.end(Buffer.from(await answer.arrayBuffer()));

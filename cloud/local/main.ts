@@ -5,8 +5,11 @@
 // fix the keys and the token signing secret; each is random per run otherwise.
 // TAVREL_LOCAL_ACCESS_TOKEN_SECONDS (3600) and TAVREL_LOCAL_REFRESH_REUSE_SECONDS
 // (10) set the access-token lifetime and how long a spent refresh token still works.
+// TAVREL_LOCAL_REALTIME_TIMEOUT_MS (60000) closes realtime sockets that stay silent
+// that long (no heartbeat), which drops their presence.
 import { parseArgs } from 'node:util';
 import { authSettingsFrom } from './auth/settings';
+import { DEFAULT_REALTIME_SETTINGS } from './realtime/server';
 import { startService } from './service';
 
 function options() {
@@ -17,6 +20,14 @@ function options() {
   const port = Number(values.port);
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error(`Invalid port "${values.port}"`);
   return { port, outboxFile: values.outbox ?? null };
+}
+
+function heartbeatTimeout(): number {
+  const text = process.env.TAVREL_LOCAL_REALTIME_TIMEOUT_MS;
+  if (text === undefined) return DEFAULT_REALTIME_SETTINGS.heartbeatTimeoutMs;
+  const value = Number(text);
+  if (!Number.isInteger(value) || value <= 0) throw new Error(`Invalid TAVREL_LOCAL_REALTIME_TIMEOUT_MS "${text}"`);
+  return value;
 }
 
 async function main(): Promise<void> {
@@ -31,6 +42,7 @@ async function main(): Promise<void> {
       jwtSecret: process.env.TAVREL_LOCAL_JWT_SECRET,
     },
     auth: authSettingsFrom(process.env),
+    realtime: { heartbeatTimeoutMs: heartbeatTimeout() },
   });
   let stopping = false;
   const stop = () => {

@@ -10,7 +10,7 @@ import { applySchema, openPool } from './db';
 import { handleFunction } from './functions';
 import { applyCors, bearerToken, HttpError, readJson, sendEmpty, sendJson } from './http';
 import { claimsFor, makeKeys, sameText, type KeySettings, type ServiceKeys } from './keys';
-import { Realtime } from './realtime/server';
+import { Realtime, type RealtimeSettings } from './realtime/server';
 import { loadCatalog } from './rest/catalog';
 import { handleRest } from './rest/handler';
 
@@ -24,6 +24,8 @@ export interface ServiceOptions {
   keys?: KeySettings;
   /** Token lifetime and refresh-token reuse (the hosted defaults otherwise). */
   auth?: AuthSettings;
+  /** The realtime heartbeat timeout (the hosted default otherwise). */
+  realtime?: RealtimeSettings;
 }
 
 export interface RunningService {
@@ -56,10 +58,10 @@ async function dispatch(
   const apiKey = apiKeyOf(req, url);
   if (!knownKey(ctx.keys, apiKey))
     throw new HttpError(401, { message: 'Invalid API key', hint: 'Double check your project API key.' });
-  if (url.pathname === '/__outbox') {
+  if (url.pathname.startsWith('/__')) {
     if (!sameText(apiKey!, ctx.keys.secretKey))
-      throw new HttpError(403, { message: 'The outbox needs the secret key' });
-    return sendJson(res, 200, ctx.outbox.list(url.searchParams.get('to')));
+      throw new HttpError(403, { message: 'The test hooks need the secret key' });
+    return testHook(ctx, realtime, req, res, url);
   }
   if (url.pathname.startsWith('/auth/v1/')) return handleAuth(ctx, req, res, url);
   const claims = await claimsFor(ctx.keys, bearerToken(req) ?? apiKey);
@@ -70,6 +72,37 @@ async function dispatch(
   if (url.pathname === '/realtime/v1/api/broadcast' && req.method === 'POST' && realtime) {
     const body = (await readJson(req)) as { messages?: unknown };
     return sendEmpty(res, await realtime.broadcastOverHttp(claims, body?.messages));
+  }
+  throw new HttpError(404, { message: 'Not found' });
+}
+
+/**
+ * What tests need beyond the hosted interface: the mail outbox, cutting every
+ * realtime socket, and ageing a note's update rows (compaction folds only rows
+ * older than a minute).
+ */
+async function testHook(
+  ctx: ServiceContext,
+  realtime: Realtime | null,
+  req: IncomingMessage,
+  res: ServerResponse,
+  url: URL,
+): Promise<void> {
+  if (url.pathname === '/__outbox') return sendJson(res, 200, ctx.outbox.list(url.searchParams.get('to')));
+  if (url.pathname === '/__realtime/drop' && req.method === 'POST') {
+    realtime?.dropAll();
+    return sendEmpty(res, 204);
+  }
+  if (url.pathname === '/__note_updates/backdate' && req.method === 'POST') {
+    const body = (await readJson(req)) as { note_id?: unknown; seconds?: unknown };
+    const seconds = Number(body?.seconds);
+    if (typeof body?.note_id !== 'string' || !Number.isFinite(seconds))
+      throw new HttpError(400, { message: 'note_id and seconds are needed' });
+    await ctx.pool.query(
+      'update public.note_updates set created_at = created_at - make_interval(secs => $2) where note_id = $1::uuid',
+      [body.note_id, seconds],
+    );
+    return sendEmpty(res, 204);
   }
   throw new HttpError(404, { message: 'Not found' });
 }
@@ -118,7 +151,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
         else res.end();
       });
     });
-    realtime = await Realtime.start(ctx, server, cluster);
+    realtime = await Realtime.start(ctx, server, cluster, options.realtime);
     return {
       endpoint: ctx.endpoint,
       publishableKey: keys.publishableKey,

@@ -144,9 +144,14 @@ export function totpCode(secret: string, step: number): string {
   return ((mac.readUInt32BE(offset) & 0x7fffffff) % 1_000_000).toString().padStart(6, '0');
 }
 
+/** The current 30-second TOTP step. */
+export function totpStep(): number {
+  return Math.floor(Date.now() / TOTP_STEP_MS);
+}
+
 /** The current TOTP code of a base32 secret, or one `offsetSteps` away. */
 export function totpNow(secret: string, offsetSteps = 0): string {
-  return totpCode(secret, Math.floor(Date.now() / TOTP_STEP_MS) + offsetSteps);
+  return totpCode(secret, totpStep() + offsetSteps);
 }
 
 /**

@@ -3,7 +3,10 @@ import type { Claims } from '../db';
 
 export interface TopicRights {
   read: boolean;
+  /** May send broadcasts on the topic. */
   write: boolean;
+  /** May track presence on the topic. */
+  presence: boolean;
 }
 
 async function asCallerIn(client: pg.PoolClient, claims: Claims, topic: string): Promise<void> {
@@ -14,13 +17,23 @@ async function asCallerIn(client: pg.PoolClient, claims: Claims, topic: string):
   await client.query(`set local role ${claims.role === 'authenticated' ? 'authenticated' : 'anon'}`);
 }
 
+async function mayInsert(client: pg.PoolClient, topic: string, extension: string): Promise<boolean> {
+  await client.query('savepoint probe_write');
+  return client
+    .query('insert into realtime.messages (topic, extension, private) values ($1, $2, true)', [topic, extension])
+    .then(
+      () => true,
+      () => client.query('rollback to savepoint probe_write').then(() => false),
+    );
+}
+
 /**
  * What realtime.messages' row-level security grants the caller on a private
- * topic: reading a probe message means listening, inserting one means sending.
- * Everything is rolled back.
+ * topic: reading a probe message means listening, inserting a broadcast or a
+ * presence message means sending that kind. Everything is rolled back.
  */
 export async function topicRights(pool: pg.Pool, claims: Claims, topic: string): Promise<TopicRights> {
-  if (claims.role === 'service_role') return { read: true, write: true };
+  if (claims.role === 'service_role') return { read: true, write: true, presence: true };
   const client = await pool.connect();
   try {
     await client.query('begin');
@@ -31,14 +44,9 @@ export async function topicRights(pool: pg.Pool, claims: Claims, topic: string):
     await asCallerIn(client, claims, topic);
     const read =
       (await client.query('select 1 from realtime.messages where id = $1', [probe.rows[0].id])).rows.length > 0;
-    await client.query('savepoint probe_write');
-    const write = await client
-      .query("insert into realtime.messages (topic, extension, private) values ($1, 'broadcast', true)", [topic])
-      .then(
-        () => true,
-        () => false,
-      );
-    return { read, write };
+    const write = await mayInsert(client, topic, 'broadcast');
+    const presence = await mayInsert(client, topic, 'presence');
+    return { read, write, presence };
   } finally {
     await client.query('rollback').catch(() => undefined);
     client.release();

@@ -49,13 +49,25 @@ export function bindingMatches(binding: ChangeBinding, change: ChangeEvent): boo
   if (binding.schema !== '*' && binding.schema !== change.schema) return false;
   if (binding.table && binding.table !== '*' && binding.table !== change.table) return false;
   if (binding.event !== '*' && binding.event.toUpperCase() !== change.type) return false;
-  if (!binding.filter) return true;
+  // As hosted: filters do not hold deletes back (their rows are gone).
+  if (!binding.filter || change.type === 'DELETE') return true;
   const match = FILTER.exec(binding.filter);
   const row = change.record ?? change.oldRecord ?? {};
   return match !== null && compare(row[match[1]], match[2], match[3]);
 }
 
-/** Follows realtime.changes through LISTEN and hands each change on in commit order. */
+/** A broadcast the database sent with realtime.send. */
+export interface DatabaseMessage {
+  topic: string;
+  event: string;
+  payload: Record<string, unknown>;
+  isPrivate: boolean;
+}
+
+/**
+ * Follows realtime.changes and the broadcasts of realtime.send through LISTEN
+ * and hands each on in commit order.
+ */
 export class ChangeFeed {
   private queue: Promise<void> = Promise.resolve();
   private readonly columnTypes = new Map<string, { name: string; type: string }[]>();
@@ -64,12 +76,14 @@ export class ChangeFeed {
     private readonly ctx: ServiceContext,
     private readonly listener: pg.Client,
     private readonly deliver: (change: ChangeEvent) => Promise<void>,
+    private readonly deliverMessage: (message: DatabaseMessage) => void,
   ) {}
 
   static async start(
     ctx: ServiceContext,
     cluster: Cluster,
     deliver: (change: ChangeEvent) => Promise<void>,
+    deliverMessage: (message: DatabaseMessage) => void,
   ): Promise<ChangeFeed> {
     const listener = new pg.Client({
       host: cluster.socketDir,
@@ -78,15 +92,15 @@ export class ChangeFeed {
       database: 'postgres',
     });
     await listener.connect();
-    const feed = new ChangeFeed(ctx, listener, deliver);
+    const feed = new ChangeFeed(ctx, listener, deliver, deliverMessage);
     listener.on('notification', (note) => {
       const id = Number(note.payload);
-      feed.queue = feed.queue
-        .then(() => feed.process(id))
-        .catch((error) => console.error('local cloud realtime:', error));
+      const work = note.channel === 'realtime_messages' ? () => feed.processMessage(id) : () => feed.process(id);
+      feed.queue = feed.queue.then(work).catch((error) => console.error('local cloud realtime:', error));
     });
     listener.on('error', () => undefined);
     await listener.query('listen realtime_changes');
+    await listener.query('listen realtime_messages');
     return feed;
   }
 
@@ -126,10 +140,22 @@ export class ChangeFeed {
     });
   }
 
+  private async processMessage(id: number): Promise<void> {
+    const { rows } = await this.ctx.pool.query(
+      'delete from realtime.messages where id = $1 returning topic, event, payload, private',
+      [id],
+    );
+    const row = rows[0];
+    if (row)
+      this.deliverMessage({ topic: row.topic, event: row.event, payload: row.payload ?? {}, isPrivate: row.private });
+  }
+
   /**
-   * Whether the subscriber may read the changed row: a SELECT of the row as
-   * the subscriber for inserts and updates; for deletes, the row's old values
-   * tested against the table's read policies as the subscriber.
+   * Whether the subscriber is sent the change: inserts and updates when a
+   * SELECT of the row as the subscriber finds it. Deletes go, as hosted
+   * realtime sends them, to every subscriber allowed to read the table, since
+   * row-level security cannot be tested on a row that is gone; they carry only
+   * the primary key.
    */
   async visibleTo(claims: Claims, change: ChangeEvent): Promise<boolean> {
     const exp = Number(claims.exp ?? Infinity);
@@ -137,44 +163,28 @@ export class ChangeFeed {
     const table = `${quoteIdent(change.schema)}.${quoteIdent(change.table)}`;
     const relation = change.schema === 'public' ? this.ctx.catalog.relations.get(change.table) : undefined;
     if (!relation || !relation.primaryKey.length) return false;
+    if (claims.role === 'service_role') return true;
     try {
-      if (change.record) {
-        const where = relation.primaryKey.map(
-          (column, index) =>
-            `${quoteIdent(column)} = (($${index + 1})::jsonb #>> '{}')::${relation.columns.get(column)}`,
-        );
-        const values = relation.primaryKey.map((column) => JSON.stringify(change.record![column]));
+      if (!change.record) {
         return await asCaller(
           this.ctx.pool,
           claims,
           async (client) =>
-            (await client.query(`select 1 from ${table} where ${where.join(' and ')}`, values)).rows.length > 0,
+            (await client.query<{ ok: boolean }>("select has_table_privilege($1, 'select') as ok", [table])).rows[0].ok,
         );
       }
-      return await this.oldRowReadable(claims, change, table);
+      const where = relation.primaryKey.map(
+        (column, index) => `${quoteIdent(column)} = (($${index + 1})::jsonb #>> '{}')::${relation.columns.get(column)}`,
+      );
+      const values = relation.primaryKey.map((column) => JSON.stringify(change.record![column]));
+      return await asCaller(
+        this.ctx.pool,
+        claims,
+        async (client) =>
+          (await client.query(`select 1 from ${table} where ${where.join(' and ')}`, values)).rows.length > 0,
+      );
     } catch {
       return false;
     }
-  }
-
-  private async oldRowReadable(claims: Claims, change: ChangeEvent, table: string): Promise<boolean> {
-    if (claims.role === 'service_role') return true;
-    const { rows } = await this.ctx.pool.query<{ qual: string | null }>(
-      `select qual from pg_policies where schemaname = $1 and tablename = $2 and cmd in ('SELECT', 'ALL')
-       and permissive = 'PERMISSIVE' and (roles @> array[$3]::name[] or roles @> array['public']::name[])`,
-      [change.schema, change.table, claims.role],
-    );
-    if (!rows.length) return false;
-    const test = rows.map((row) => `(${row.qual ?? 'true'})`).join(' or ');
-    const alias = quoteIdent(change.table);
-    return asCaller(this.ctx.pool, claims, async (client) => {
-      const privileged = await client.query<{ ok: boolean }>("select has_table_privilege($1, 'select') as ok", [table]);
-      if (!privileged.rows[0].ok) return false;
-      const result = await client.query(
-        `select 1 from jsonb_populate_record(null::${table}, $1::jsonb) as ${alias} where ${test}`,
-        [JSON.stringify(change.oldRecord)],
-      );
-      return result.rows.length > 0;
-    });
   }
 }

@@ -17,10 +17,23 @@ export interface ChannelConfig {
   isPrivate: boolean;
 }
 
+/** What a channel's member may send; every member of a public topic may send both. */
+export interface SendRights {
+  broadcast: boolean;
+  presence: boolean;
+}
+
+/** Private and public channels of one topic name are different rooms. */
+export function roomOf(topic: string, isPrivate: boolean): string {
+  return `${isPrivate ? 'private' : 'public'}|${topic}`;
+}
+
 /** One joined channel of one connection. */
 export class Channel {
   readonly presenceRef = randomUUID();
   trackedMeta: Record<string, unknown> | null = null;
+  /** Closes the channel when its token expires. */
+  expiry: ReturnType<typeof setTimeout> | null = null;
 
   constructor(
     readonly peer: Peer,
@@ -29,30 +42,41 @@ export class Channel {
     public claims: Claims,
     readonly config: ChannelConfig,
     readonly bindings: ChangeBinding[],
-    readonly canSend: boolean,
+    public rights: SendRights,
   ) {}
+
+  get room(): string {
+    return roomOf(this.topic, this.config.isPrivate);
+  }
 
   send(event: string, payload: Record<string, unknown>, ref: string | null = null): void {
     this.peer.sendMessage({ joinRef: this.joinRef, ref, topic: this.topic, event, payload });
   }
 
   sendBroadcast(frame: BroadcastFrame | Record<string, unknown>): void {
-    if (Buffer.isBuffer((frame as BroadcastFrame).payload)) {
-      this.peer.sendFrame(encodeFrame(frame as BroadcastFrame, this.topic));
+    const binary = Buffer.isBuffer((frame as BroadcastFrame).payload)
+      ? encodeBroadcast({ ...(frame as BroadcastFrame), topic: this.topic })
+      : null;
+    if (binary) {
+      this.peer.sendFrame(binary);
     } else {
       this.peer.sendMessage({
         joinRef: null,
         ref: null,
         topic: this.topic,
         event: 'broadcast',
-        payload: frame as Record<string, unknown>,
+        payload: Buffer.isBuffer((frame as BroadcastFrame).payload)
+          ? textBroadcast(frame as BroadcastFrame)
+          : (frame as Record<string, unknown>),
       });
     }
   }
 }
 
-function encodeFrame(frame: BroadcastFrame, topic: string): Buffer {
-  return encodeBroadcast({ ...frame, topic });
+/** A broadcast whose names do not fit a binary frame travels as a text message. */
+function textBroadcast(frame: BroadcastFrame): Record<string, unknown> {
+  const payload: unknown = frame.jsonEncoded ? JSON.parse(frame.payload.toString('utf8')) : {};
+  return { type: 'broadcast', event: frame.event, payload };
 }
 
 /** Presence of one topic: key to the channels tracking under it, with their metas. */

@@ -59,10 +59,12 @@ export function encodeText(message: Message): string {
   return JSON.stringify([message.joinRef, message.ref, message.topic, message.event, message.payload]);
 }
 
-export function encodeBroadcast(frame: BroadcastFrame): Buffer {
+/** The binary frame, or null when a name is longer than its one-byte length field allows. */
+export function encodeBroadcast(frame: BroadcastFrame): Buffer | null {
   const topic = Buffer.from(frame.topic, 'utf8');
   const event = Buffer.from(frame.event, 'utf8');
   const metadata = Buffer.from(frame.metadata, 'utf8');
+  if (Math.max(topic.length, event.length, metadata.length) > 255) return null;
   const header = Buffer.from([
     USER_BROADCAST,
     topic.length,

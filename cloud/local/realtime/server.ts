@@ -7,8 +7,15 @@ import type { ServiceContext } from '../context';
 import type { Claims } from '../db';
 import { claimsFor, sameText } from '../keys';
 import { topicRights } from './access';
-import { Channel, PresenceTable, type ChannelConfig, type Peer } from './channel';
-import { ChangeFeed, bindingMatches, validFilter, type ChangeBinding, type ChangeEvent } from './changes';
+import { Channel, PresenceTable, roomOf, type ChannelConfig, type Peer, type SendRights } from './channel';
+import {
+  ChangeFeed,
+  bindingMatches,
+  validFilter,
+  type ChangeBinding,
+  type ChangeEvent,
+  type DatabaseMessage,
+} from './changes';
 import { decodeBinary, decodeText, encodeText, reply, type BroadcastFrame, type Message } from './protocol';
 
 const PATH = '/realtime/v1/websocket';
@@ -16,10 +23,26 @@ const PATH = '/realtime/v1/websocket';
 interface Connection extends Peer {
   channels: Map<string, Channel>;
   apiKey: string;
+  /** When the client last sent anything (heartbeats included). */
+  lastSeen: number;
+  ws: WebSocket;
 }
+
+export interface RealtimeSettings {
+  /** A connection silent for this long is closed and its presence dropped (Phoenix's socket timeout). */
+  heartbeatTimeoutMs: number;
+}
+
+export const DEFAULT_REALTIME_SETTINGS: RealtimeSettings = { heartbeatTimeoutMs: 60_000 };
+
+const EVERY_RIGHT: SendRights = { broadcast: true, presence: true };
 
 function subTopic(topic: string): string {
   return topic.replace(/^realtime:/i, '');
+}
+
+function unauthorized(topic: string): string {
+  return `Unauthorized: You do not have permissions to read from this Channel topic: ${subTopic(topic)}`;
 }
 
 function joinConfig(payload: Record<string, unknown>): ChannelConfig {
@@ -57,20 +80,49 @@ export class Realtime {
   private readonly presence = new Map<string, PresenceTable>();
   private readonly sockets = new WebSocketServer({ noServer: true, maxPayload: 4 * 1024 * 1024 });
   private feed: ChangeFeed | null = null;
+  private readonly connections = new Set<Connection>();
+  private readonly sweep: ReturnType<typeof setInterval>;
 
-  private constructor(private readonly ctx: ServiceContext) {}
+  private constructor(
+    private readonly ctx: ServiceContext,
+    private readonly settings: RealtimeSettings,
+  ) {
+    const period = Math.max(50, Math.min(5_000, settings.heartbeatTimeoutMs / 4));
+    this.sweep = setInterval(() => this.closeSilent(), period);
+  }
 
-  static async start(ctx: ServiceContext, server: Server, cluster: Cluster): Promise<Realtime> {
-    const realtime = new Realtime(ctx);
-    realtime.feed = await ChangeFeed.start(ctx, cluster, (change) => realtime.deliverChange(change));
+  static async start(
+    ctx: ServiceContext,
+    server: Server,
+    cluster: Cluster,
+    settings = DEFAULT_REALTIME_SETTINGS,
+  ): Promise<Realtime> {
+    const realtime = new Realtime(ctx, settings);
+    realtime.feed = await ChangeFeed.start(
+      ctx,
+      cluster,
+      (change) => realtime.deliverChange(change),
+      (message) => realtime.deliverDatabaseMessage(message),
+    );
     server.on('upgrade', (req, socket, head) => realtime.upgrade(req, socket, head));
     return realtime;
   }
 
   close(): void {
-    for (const client of this.sockets.clients) client.terminate();
+    clearInterval(this.sweep);
+    this.dropAll();
     this.sockets.close();
     void this.feed?.close();
+  }
+
+  /** Cuts every socket at once, as a network loss would (a test hook). */
+  dropAll(): void {
+    for (const client of this.sockets.clients) client.terminate();
+  }
+
+  private closeSilent(): void {
+    const cutoff = Date.now() - this.settings.heartbeatTimeoutMs;
+    for (const connection of this.connections) if (connection.lastSeen < cutoff) connection.ws.terminate();
   }
 
   private upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void {
@@ -88,11 +140,15 @@ export class Realtime {
     const connection: Connection = {
       channels: new Map(),
       apiKey,
+      lastSeen: Date.now(),
+      ws,
       sendMessage: (message) => ws.readyState === ws.OPEN && ws.send(encodeText(message)),
       sendFrame: (frame) => ws.readyState === ws.OPEN && ws.send(frame),
     };
+    this.connections.add(connection);
     let work = Promise.resolve();
     ws.on('message', (data, isBinary) => {
+      connection.lastSeen = Date.now();
       work = work
         .then(() => this.receive(connection, data as Buffer, isBinary))
         .catch((error) => {
@@ -100,6 +156,7 @@ export class Realtime {
         });
     });
     ws.on('close', () => {
+      this.connections.delete(connection);
       work = work.then(() => {
         for (const channel of connection.channels.values()) this.leave(channel);
       });
@@ -151,25 +208,21 @@ export class Realtime {
     const bindings = changeBindings(message.payload);
     if (!bindings)
       return connection.sendMessage(reply(message, 'error', { reason: 'Invalid postgres_changes filter' }));
-    let canSend = true;
+    let rights = EVERY_RIGHT;
     if (config.isPrivate) {
-      const rights = await topicRights(this.ctx.pool, claims, subTopic(message.topic));
-      if (!rights.read) {
-        return connection.sendMessage(
-          reply(message, 'error', {
-            reason: `Unauthorized: You do not have permissions to read from this Channel topic: ${subTopic(message.topic)}`,
-          }),
-        );
-      }
-      canSend = rights.write;
+      const granted = await topicRights(this.ctx.pool, claims, subTopic(message.topic));
+      if (!granted.read)
+        return connection.sendMessage(reply(message, 'error', { reason: unauthorized(message.topic) }));
+      rights = { broadcast: granted.write, presence: granted.presence };
     }
     const previous = connection.channels.get(message.topic);
     if (previous) this.leave(previous);
-    const channel = new Channel(connection, message.topic, message.joinRef, claims, config, bindings, canSend);
+    const channel = new Channel(connection, message.topic, message.joinRef, claims, config, bindings, rights);
     connection.channels.set(message.topic, channel);
-    const members = this.topics.get(message.topic) ?? new Set();
+    const members = this.topics.get(channel.room) ?? new Set();
     members.add(channel);
-    this.topics.set(message.topic, members);
+    this.topics.set(channel.room, members);
+    this.watchExpiry(channel);
     connection.sendMessage(
       reply(message, 'ok', {
         postgres_changes: bindings.map(({ id, event, schema, table, filter }) => ({
@@ -181,28 +234,65 @@ export class Realtime {
         })),
       }),
     );
-    if (config.presenceEnabled) channel.send('presence_state', this.presenceOf(message.topic).state());
+    if (config.presenceEnabled) channel.send('presence_state', this.presenceOf(channel.room).state());
   }
 
-  private presenceOf(topic: string): PresenceTable {
-    const table = this.presence.get(topic) ?? new PresenceTable();
-    this.presence.set(topic, table);
+  private presenceOf(room: string): PresenceTable {
+    const table = this.presence.get(room) ?? new PresenceTable();
+    this.presence.set(room, table);
     return table;
   }
 
   private leave(channel: Channel): void {
     const peer = channel.peer as Connection;
     if (peer.channels.get(channel.topic) === channel) peer.channels.delete(channel.topic);
-    this.topics.get(channel.topic)?.delete(channel);
+    if (channel.expiry) clearTimeout(channel.expiry);
+    this.topics.get(channel.room)?.delete(channel);
     this.untrack(channel);
-    if (!this.topics.get(channel.topic)?.size) {
-      this.topics.delete(channel.topic);
-      this.presence.delete(channel.topic);
+    if (!this.topics.get(channel.room)?.size) {
+      this.topics.delete(channel.room);
+      this.presence.delete(channel.room);
+    }
+  }
+
+  /** Tells the client why, closes the channel and forgets it (its presence leaves). */
+  private kick(channel: Channel, reason: string): void {
+    channel.send('system', { status: 'error', extension: 'system', message: reason, channel: subTopic(channel.topic) });
+    channel.send('phx_close', {});
+    this.leave(channel);
+  }
+
+  /** A channel lives no longer than the token it was joined or last refreshed with. */
+  private watchExpiry(channel: Channel): void {
+    if (channel.expiry) clearTimeout(channel.expiry);
+    channel.expiry = null;
+    const exp = typeof channel.claims.exp === 'number' ? channel.claims.exp * 1000 : null;
+    if (exp === null) return;
+    // setTimeout holds at most about 24.8 days.
+    const wait = Math.min(Math.max(0, exp - Date.now()), 2 ** 31 - 1);
+    channel.expiry = setTimeout(() => {
+      if ((channel.peer as Connection).channels.get(channel.topic) === channel) this.kick(channel, 'Token has expired');
+    }, wait);
+  }
+
+  /** Reads a private channel's rights again; a caller who may no longer listen is put out. */
+  private async recheck(channel: Channel): Promise<void> {
+    if (!channel.config.isPrivate) return;
+    const granted = await topicRights(this.ctx.pool, channel.claims, subTopic(channel.topic));
+    if ((channel.peer as Connection).channels.get(channel.topic) !== channel) return;
+    if (!granted.read) return this.kick(channel, unauthorized(channel.topic));
+    channel.rights = { broadcast: granted.write, presence: granted.presence };
+    if (!granted.presence) this.untrack(channel);
+  }
+
+  private async recheckAll(): Promise<void> {
+    for (const channels of [...this.topics.values()]) {
+      for (const channel of [...channels]) await this.recheck(channel);
     }
   }
 
   private untrack(channel: Channel): void {
-    const meta = this.presence.get(channel.topic)?.untrack(channel);
+    const meta = this.presence.get(channel.room)?.untrack(channel);
     if (meta)
       this.presenceDiff(
         channel,
@@ -212,19 +302,19 @@ export class Realtime {
   }
 
   private presenceDiff(channel: Channel, joins: Record<string, unknown>, leaves: Record<string, unknown>): void {
-    for (const member of this.topics.get(channel.topic) ?? []) {
+    for (const member of this.topics.get(channel.room) ?? []) {
       if (member.config.presenceEnabled) member.send('presence_diff', { joins, leaves });
     }
   }
 
   private presenceEvent(connection: Connection, message: Message): void {
     const channel = connection.channels.get(message.topic);
-    if (!channel || !channel.canSend)
+    if (!channel || !channel.rights.presence)
       return connection.sendMessage(reply(message, 'error', { reason: 'Unauthorized' }));
     if (message.payload.event === 'track') {
       const meta = (message.payload.payload ?? {}) as Record<string, unknown>;
-      this.presence.get(channel.topic)?.untrack(channel);
-      this.presenceOf(channel.topic).track(channel, meta);
+      this.presence.get(channel.room)?.untrack(channel);
+      this.presenceOf(channel.room).track(channel, meta);
       this.presenceDiff(
         channel,
         { [channel.config.presenceKey]: { metas: [{ ...meta, phx_ref: channel.presenceRef }] } },
@@ -245,11 +335,11 @@ export class Realtime {
       event: 'broadcast',
       payload: {},
     };
-    if (!channel || !channel.canSend) {
+    if (!channel || !channel.rights.broadcast) {
       if (frame.ref) connection.sendMessage(reply(request, 'error', { reason: 'Unauthorized' }));
       return;
     }
-    for (const member of this.topics.get(frame.topic) ?? []) {
+    for (const member of this.topics.get(channel.room) ?? []) {
       if (member !== channel || channel.config.broadcastSelf) member.sendBroadcast(frame);
     }
     if (channel.config.broadcastAck && frame.ref) connection.sendMessage(reply(request, 'ok'));
@@ -267,11 +357,23 @@ export class Realtime {
       if (!topic || typeof item.event !== 'string') return 400;
       if (item.private === true && !(await topicRights(this.ctx.pool, claims, topic)).write) return 403;
       const payload = { type: 'broadcast', event: item.event, payload: item.payload ?? {} };
-      for (const member of this.topics.get(`realtime:${topic}`) ?? []) {
-        if (member.config.isPrivate === (item.private === true)) member.sendBroadcast(payload);
+      for (const member of this.topics.get(roomOf(`realtime:${topic}`, item.private === true)) ?? []) {
+        member.sendBroadcast(payload);
       }
     }
     return 202;
+  }
+
+  /** A broadcast from realtime.send: private topics reach channels that joined them as private (and were let in). */
+  private deliverDatabaseMessage(message: DatabaseMessage): void {
+    const payload = { type: 'broadcast', event: message.event, payload: message.payload };
+    for (const member of this.topics.get(roomOf(`realtime:${message.topic}`, message.isPrivate)) ?? []) {
+      member.sendBroadcast(payload);
+    }
+    // A changed or removed membership can take away the right to a note channel.
+    if (message.event === 'membership' && (message.payload as { change?: unknown })?.change !== 'insert') {
+      this.recheckAll().catch((error) => console.error('local cloud realtime:', error));
+    }
   }
 
   private async refreshToken(connection: Connection, message: Message): Promise<void> {
@@ -288,6 +390,8 @@ export class Realtime {
       return;
     }
     channel.claims = claims;
+    this.watchExpiry(channel);
+    await this.recheck(channel);
   }
 
   private async deliverChange(change: ChangeEvent): Promise<void> {
@@ -312,11 +416,9 @@ export class Realtime {
     }
   }
 
-  // Updates carry only the key of the old row; deletes the old row, which the
-  // subscriber was allowed to read.
+  // Updates and deletes carry only the key of the old row.
   private oldValues(change: ChangeEvent): Record<string, unknown> {
     if (!change.oldRecord) return {};
-    if (change.type === 'DELETE') return change.oldRecord;
     const key = this.ctx.catalog.relations.get(change.table)?.primaryKey ?? [];
     return Object.fromEntries(key.map((column) => [column, change.oldRecord![column]]));
   }

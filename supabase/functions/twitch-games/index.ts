@@ -40,13 +40,21 @@ async function callerSignedIn(req: Request): Promise<boolean> {
   return !error && Boolean(data.user);
 }
 
+// The client's address as the platform's proxy reports it: searches are limited per address.
+function callerAddress(req: Request): string {
+  return (req.headers.get('x-forwarded-for') ?? '').split(',')[0].trim() || 'unknown';
+}
+
 Deno.serve(async (req: Request) => {
   if (req.method === 'OPTIONS') return new Response('ok', { headers: CORS });
   const answer = await handleTwitchGames(
     req,
     twitchSettings((name) => Deno.env.get(name)),
     store,
-    () => callerSignedIn(req),
+    {
+      id: callerAddress(req),
+      signedIn: () => callerSignedIn(req),
+    },
   );
   for (const [name, value] of Object.entries(CORS)) answer.headers.set(name, value);
   return answer;
