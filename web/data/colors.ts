@@ -31,3 +31,19 @@ export function initialsOf(name: string): string {
   if (words.length === 1) return Array.from(words[0]).slice(0, 2).join('').toUpperCase();
   return (Array.from(words[0])[0] + Array.from(words[1])[0]).toUpperCase();
 }
+
+/** The colour shown for someone whose presence carries no usable colour. */
+export const DEFAULT_PEER_COLOR = '#8b5cf6';
+/** Longest name shown for someone else. */
+export const PEER_NAME_MAX = 32;
+
+/** A colour another device sent, accepted only as "#rrggbb" (it ends up in style attributes). */
+export function peerColor(value: unknown): string {
+  return typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value) ? value : DEFAULT_PEER_COLOR;
+}
+
+/** A name another device sent, cut to 32 characters; "Someone" when there is none. */
+export function peerName(value: unknown): string {
+  const name = typeof value === 'string' ? Array.from(value.trim()).slice(0, PEER_NAME_MAX).join('') : '';
+  return name || 'Someone';
+}

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { freshCache } from './testCache';
 import { migrateNoteDoc } from './migrateNoteDoc';
 import { NoteDoc } from './noteDoc';
+import { cachedNotePorts } from './noteDocAdapters';
 import { noteDocName, type LocalCache } from './localCache';
 import { INITIAL_SNAPSHOT, setSyncEngine, type SyncEngineHandle } from './syncEngineSlot';
 import { countStoredUpdates, paragraphText, writeParagraph } from './noteDocTesting';
@@ -25,14 +26,14 @@ class RecordingEngine implements SyncEngineHandle {
 }
 
 async function writeNote(cache: LocalCache, noteId: string, paragraphs: string[]): Promise<void> {
-  const note = new NoteDoc({ db: cache, noteId });
+  const note = new NoteDoc({ noteId, ports: cachedNotePorts(cache, noteId) });
   await note.ready;
   for (const text of paragraphs) writeParagraph(note.doc, text);
   await note.destroy();
 }
 
 async function readNote(cache: LocalCache, noteId: string): Promise<string[]> {
-  const note = new NoteDoc({ db: cache, noteId });
+  const note = new NoteDoc({ noteId, ports: cachedNotePorts(cache, noteId) });
   await note.ready;
   const text = paragraphText(note.doc);
   await note.destroy();

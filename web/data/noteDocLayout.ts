@@ -39,14 +39,18 @@ export function ensureCounter(doc: Y.Doc, counterId: string): Y.Map<number> {
   return entries;
 }
 
+/** Origin of this client's counter steps: the note editor's undo tracks them like typing. */
+export const COUNTER_STEP_ORIGIN = 'tavrel:counter-step';
+
 /**
  * Adds to this client's own contribution only, so concurrent presses on other
  * clients never conflict: each client writes a key nobody else writes.
  */
 export function addToCounter(doc: Y.Doc, counterId: string, amount: number): void {
+  // Made apart from the step, so undoing a step never removes the counter's map.
+  const entries = ensureCounter(doc, counterId);
   doc.transact(() => {
-    const entries = ensureCounter(doc, counterId);
     const own = String(doc.clientID);
     entries.set(own, (entries.get(own) ?? 0) + amount);
-  });
+  }, COUNTER_STEP_ORIGIN);
 }

@@ -15,15 +15,6 @@ export function paragraphText(doc: Y.Doc): string[] {
     .map((node) => (node instanceof Y.XmlElement ? node.toArray().map(String).join('') : String(node)));
 }
 
-/** Rows of an object store; the read is ordered after every transaction already started. */
-export function countRows(db: IDBDatabase, storeName: string): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const count = db.transaction(storeName, 'readonly').objectStore(storeName).count();
-    count.onsuccess = () => resolve(count.result);
-    count.onerror = () => reject(count.error);
-  });
-}
-
 /** Rows in a per-note store's "updates" object store. */
 export function countStoredUpdates(storeName: string): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -31,9 +22,11 @@ export function countStoredUpdates(storeName: string): Promise<number> {
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const db = request.result;
-      countRows(db, 'updates')
-        .then(resolve, reject)
-        .finally(() => db.close());
+      // The read is ordered after every transaction on the store already started.
+      const count = db.transaction('updates', 'readonly').objectStore('updates').count();
+      count.onsuccess = () => resolve(count.result);
+      count.onerror = () => reject(count.error);
+      db.close();
     };
   });
 }

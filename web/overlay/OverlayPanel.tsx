@@ -1,21 +1,17 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type MouseEvent } from 'react';
 import { useAuth } from '../data/auth';
-import { cloudClient } from '../data/cloudClient';
-import { colorFor } from '../data/colors';
 import { LAST_GAME_KEY } from '../data/gameKeyMoves';
-import { accountsConfigured } from '../data/config';
 import { hostBridge, type Pin } from '../data/host';
 import { useFolders, useGames, useNote, useNotes } from '../data/hooks';
-import { getDeviceId } from '../data/ids';
-import type { LiveContext } from '../data/noteDoc';
+import { useLiveContext } from '../data/live/useLiveContext';
 import { createNote, setNoteBody } from '../data/noteOps';
 import { NoteEditor, type EditorSurface } from '../workspace/editor/NoteEditor';
+import { TitleField } from '../workspace/editor/TitleField';
 import { GameBadge } from '../workspace/library/GameBadge';
 import { currentSelection, fallbackGameId, panelContent, panelFill, type PanelContent, type Selection } from './model';
 import { OverlayMenu } from './OverlayMenu';
 import { PickerDropdown } from './PickerDropdown';
 import { failureText, noteForFolder, resolveSelection, selectionForSwitch } from './selection';
-import { TitleField } from './TitleField';
 import { SearchDialog } from '../workspace/search/SearchDialog';
 import { useSearchShortcut } from '../workspace/search/searchIndexSlot';
 import { useHandsFree } from './useHandsFree';
@@ -90,13 +86,7 @@ export function OverlayPanel() {
   const canEdit = selectedFolder !== null && selectedFolder.role !== 'viewer';
   const editable = !locked && canEdit;
 
-  const userId = auth.status === 'signed-in' ? (auth.session?.user.id ?? null) : null;
-  const displayName = auth.profile?.displayName || 'Player';
-  const live = useMemo<LiveContext | null>(() => {
-    const sb = accountsConfigured() ? cloudClient() : null;
-    if (!sb || !userId) return null;
-    return { sb, userId, clientId: getDeviceId(), name: displayName, color: colorFor(userId), canEdit };
-  }, [userId, displayName, canEdit]);
+  const live = useLiveContext(canEdit);
 
   const pinWithin = useCallback(
     (folderId: string, noteId: string | null) => {
@@ -278,12 +268,20 @@ export function OverlayPanel() {
       <div className="ovl-body" ref={scroller}>
         {content.kind === 'note' && db && note && (
           <div className="ovl-note">
-            <TitleField key={note.id} db={db} noteId={note.id} title={note.title} editable={editable} />
+            <TitleField
+              key={note.id}
+              db={db}
+              noteId={note.id}
+              title={note.title}
+              editable={editable}
+              className="ovl-title"
+            />
             <NoteEditor
               db={db}
               noteId={note.id}
               editable={editable}
               seedText={note.body}
+              neverSynced={note.synced === 0}
               live={live}
               onText={storeBody}
               onSurface={setSurface}

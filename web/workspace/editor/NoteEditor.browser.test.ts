@@ -68,6 +68,27 @@ describe('NoteEditor', () => {
     await page.close();
   });
 
+  it('undoes counter presses with Ctrl+Z one at a time, and the typing before them after', async () => {
+    const page = await openNote();
+    await page.locator('.tavrel-prose').click();
+    await page.keyboard.type('Deaths');
+    await page.keyboard.press('Enter');
+    await insertCounter(page);
+    const value = page.locator('[data-testid=counter-value]');
+    await page.getByRole('button', { name: 'Increase' }).click();
+    await page.getByRole('button', { name: 'Increase' }).click();
+    await expect.poll(() => value.textContent()).toBe('2');
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => value.textContent()).toBe('1');
+    await page.locator('.tavrel-prose p').first().click();
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => value.textContent()).toBe('0');
+    expect(await page.locator('.tavrel-prose p').first().textContent()).toBe('Deaths');
+    await page.keyboard.press('Control+Shift+z');
+    await expect.poll(() => value.textContent()).toBe('1');
+    await page.close();
+  });
+
   it('keeps a new counter when typing goes on after it', async () => {
     const page = await openNote();
     await insertCounter(page);
@@ -79,6 +100,26 @@ describe('NoteEditor', () => {
         elements.map((element) => (element.querySelector('[data-counter]') ? 'counter' : element.textContent)),
       );
     expect(blocks).toEqual(['counter', 'after']);
+    await page.close();
+  });
+
+  it('keeps keys that queue behind a busy page in the order typed on a new line', async () => {
+    const page = await openNote();
+    await page.locator('.tavrel-prose').click();
+    await page.keyboard.type('Strength build');
+    // Work that lands right after Enter (a re-render, a report) holds the page, so the next keys queue up.
+    await page.evaluate(() =>
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter') return;
+        queueMicrotask(() => {
+          const until = performance.now() + 150;
+          while (performance.now() < until);
+        });
+      }),
+    );
+    await Promise.all(['Enter', ...'/co'].map((key) => page.keyboard.press(key)));
+    await page.locator('.tavrel-slash-menu').waitFor();
+    expect(await page.locator('.tavrel-prose p').allTextContents()).toEqual(['Strength build', '/co']);
     await page.close();
   });
 

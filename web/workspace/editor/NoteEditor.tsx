@@ -1,11 +1,14 @@
-import { useCallback, useEffect } from 'react';
+import { useCallback, useEffect, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import type * as Y from 'yjs';
 import { newId } from '../../data/ids';
 import type { LocalCache } from '../../data/localCache';
-import type { LiveContext } from '../../data/noteDoc';
-import { LoadingNote, NoteEditorSurface } from './NoteEditorSurface';
+import type { LiveContext, NoteDoc } from '../../data/noteDoc';
+import { noteContent } from '../../data/noteDocLayout';
+import { LoadingNote } from './LoadingNote';
+import { NoteEditorSurface } from './NoteEditorSurface';
 import type { Peer } from './presence';
+import { waitsForCloud } from './seed';
 import { useNoteSession } from './useNoteSession';
 
 export interface NoteEditorProps {
@@ -15,6 +18,8 @@ export interface NoteEditorProps {
   editable: boolean;
   /** The note's body from the cache; seeds a note whose document is still empty. */
   seedText: string;
+  /** The note was made on this device and never reached the cloud (it may be seeded at once). */
+  neverSynced?: boolean;
   live: LiveContext | null;
   /** Receives the note's plain text; hosts store it with setNoteBody. */
   onText: (noteId: string, text: string) => void;
@@ -33,8 +38,28 @@ export interface EditorSurface {
 const makeId = () => newId();
 
 /** The rich-text editor for one note, used by the workspace and the overlay. */
-export function NoteEditor({ db, noteId, editable, seedText, live, onText, onPeers, onSurface }: NoteEditorProps) {
+/** The note's cloud state, following its changes; "local" before the document is open. */
+function useCloudState(noteDoc: NoteDoc | null) {
+  const subscribe = useCallback(
+    (listener: () => void) => noteDoc?.subscribeCloudState(listener) ?? (() => undefined),
+    [noteDoc],
+  );
+  return useSyncExternalStore(subscribe, () => noteDoc?.cloudState ?? 'local');
+}
+
+export function NoteEditor({
+  db,
+  noteId,
+  editable,
+  seedText,
+  neverSynced = false,
+  live,
+  onText,
+  onPeers,
+  onSurface,
+}: NoteEditorProps) {
   const session = useNoteSession(db, noteId, live, onText);
+  const cloudState = useCloudState(session?.noteDoc ?? null);
   const attachEditor = useCallback(
     (editor: Editor | null) => {
       if (session && editor) session.editor = editor;
@@ -50,12 +75,16 @@ export function NoteEditor({ db, noteId, editable, seedText, live, onText, onPee
   }, [session, onPeers]);
 
   if (!session) return <LoadingNote />;
+  // A note with text from the cloud and an empty document waits for a catch-up instead of being seeded twice.
+  const documentEmpty = noteContent(session.noteDoc.doc).length === 0;
+  if (waitsForCloud({ cloudState, neverSynced, seedText, documentEmpty })) return <LoadingNote />;
   return (
     <NoteEditorSurface
       key={session.noteDoc.doc.guid}
       note={session.noteDoc}
       editable={editable}
       seedText={seedText}
+      neverSynced={neverSynced}
       newId={makeId}
       onEditor={attachEditor}
     />

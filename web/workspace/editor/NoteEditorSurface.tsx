@@ -13,13 +13,15 @@ export interface NoteEditorSurfaceProps {
   note: OpenNote;
   editable: boolean;
   seedText: string;
+  /** The note was made on this device and never reached the cloud. */
+  neverSynced: boolean;
   newId: () => string;
   /** Receives the editor once created and null when it goes. */
   onEditor?: (editor: Editor | null) => void;
 }
 
 /** The editor bound to one open note; created once per note, `editable` switched in place. */
-export function NoteEditorSurface({ note, editable, seedText, newId, onEditor }: NoteEditorSurfaceProps) {
+export function NoteEditorSurface({ note, editable, seedText, neverSynced, newId, onEditor }: NoteEditorSurfaceProps) {
   const presence = useMemo(() => presenceOf(note), [note]);
   const editor = useEditor(
     {
@@ -29,7 +31,13 @@ export function NoteEditorSurface({ note, editable, seedText, newId, onEditor }:
       shouldRerenderOnTransaction: false,
       editorProps: { attributes: { class: 'tavrel-prose', 'aria-label': 'Note content' } },
       onCreate: ({ editor: created }) => {
-        const seed = shouldSeed({ editable, hadRemote: note.hadRemote, seedText, editorEmpty: created.isEmpty });
+        const seed = shouldSeed({
+          editable,
+          seedText,
+          editorEmpty: created.isEmpty,
+          cloudState: note.cloudState,
+          neverSynced,
+        });
         if (seed) created.commands.setContent(seedContent(seedText));
       },
     },
@@ -53,9 +61,4 @@ export function NoteEditorSurface({ note, editable, seedText, newId, onEditor }:
       {presence && <TypingIndicator awareness={presence.awareness} myKey={presence.myKey} />}
     </div>
   );
-}
-
-/** The pulsing stand-in shown until the note's document has loaded. */
-export function LoadingNote() {
-  return <div className="tavrel-note-loading" role="status" aria-label="Loading note" />;
 }

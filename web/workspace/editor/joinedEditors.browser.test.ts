@@ -78,7 +78,12 @@ describe('joined editors', () => {
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');
     await page.keyboard.type('from ann');
-    await page.waitForTimeout(600); // let the undo manager close Ann's capture group
+    // Close Ann's capture group so that her undo takes back exactly this line.
+    await page.evaluate(() => {
+      const { state } = window.benchEditors[0];
+      const undo = state.plugins.find((plugin) => (plugin as unknown as { key: string }).key === 'y-undo$');
+      (undo?.getState(state) as { undoManager: { stopCapturing(): void } }).undoManager.stopCapturing();
+    });
     await prose('bo').locator('p').first().click();
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');

@@ -13,6 +13,7 @@ import { Counter } from './extensions/counter';
 import { RemoteCarets } from './extensions/remoteCarets';
 import { SlashMenu } from './extensions/slashMenu';
 import { Slider } from './extensions/slider';
+import { TypedTextCaret } from './extensions/typedTextCaret';
 import type { NotePresence } from './presence';
 
 export const EMPTY_NOTE_PLACEHOLDER = 'Type / for checklists, counters, sliders, tables…';
@@ -42,6 +43,7 @@ export function editorExtensions({ doc, newId, presence = null }: KitOptions): A
       placeholder: ({ editor }) => (editor.isEmpty ? EMPTY_NOTE_PLACEHOLDER : EMPTY_BLOCK_PLACEHOLDER),
     }),
     SlashMenu,
+    TypedTextCaret,
   ];
   if (doc) extensions.push(Collaboration.configure({ document: doc, field: CONTENT_FRAGMENT }));
   if (presence) {

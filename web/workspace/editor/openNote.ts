@@ -1,5 +1,6 @@
 import type * as Y from 'yjs';
 import type { Awareness } from 'y-protocols/awareness';
+import type { CloudState } from '../../data/noteDoc';
 import type { ActivityPatch, NotePresence, Peer } from './presence';
 
 /** The parts of an open note document the editor uses (a `NoteDoc` satisfies it). */
@@ -7,7 +8,8 @@ export interface OpenNote {
   doc: Y.Doc;
   awareness: Awareness | null;
   myKey: string | null;
-  hadRemote: boolean;
+  cloudState: CloudState;
+  subscribeCloudState(listener: () => void): () => void;
   setActivity(patch: ActivityPatch): void;
   getPeers(): Peer[];
   subscribePeers(listener: (peers: Peer[]) => void): () => void;

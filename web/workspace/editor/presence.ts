@@ -1,17 +1,11 @@
 import type { Awareness } from 'y-protocols/awareness';
 
-/** What the local user is doing, as shown to others. */
-export interface ActivityPatch {
-  typing?: boolean;
-  selecting?: boolean;
-}
+import type { Activity } from '../../data/noteDoc';
 
+/** What the local user is doing, as shown to others. */
+export type ActivityPatch = Activity;
 /** One entry of a note's presence list. */
-export interface Peer {
-  key: string;
-  name: string;
-  color: string;
-}
+export type { Peer } from '../../data/noteDoc';
 
 /**
  * The presence side of an open note, as the editor needs it. A note opened

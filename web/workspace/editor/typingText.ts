@@ -1,3 +1,4 @@
+import { peerName } from '../../data/colors';
 /** One remote user as the presence set describes them. */
 export interface PresenceUser {
   key: string;
@@ -19,7 +20,7 @@ export function typingNames(users: readonly PresenceUser[], ownKey: string | nul
   for (const user of users) {
     if (!user.typing || user.key === ownKey) continue;
     const userId = userIdOfKey(user.key);
-    if (!byUser.has(userId)) byUser.set(userId, user.name);
+    if (!byUser.has(userId)) byUser.set(userId, peerName(user.name));
   }
   return [...byUser.values()].sort((a, b) => a.localeCompare(b));
 }

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import type { LocalCache } from '../../data/localCache';
 import { NoteDoc, type LiveContext } from '../../data/noteDoc';
+import { cachedNotePorts } from '../../data/noteDocAdapters';
 import { plainTextOf } from './plainText';
 import { TextReporter } from './textReporter';
 
@@ -40,7 +41,12 @@ export function useNoteSession(
       () => (session?.editor ? plainTextOf(session.editor.state.doc) : null),
       (id, text) => onTextRef.current(id, text),
     );
-    const noteDoc = new NoteDoc({ db, noteId, live: liveRef.current, onLocalEdit: () => reporter.edited() });
+    const noteDoc = new NoteDoc({
+      noteId,
+      ports: cachedNotePorts(db, noteId),
+      live: liveRef.current,
+      onLocalEdit: () => reporter.edited(),
+    });
     session = { noteDoc, editor: null };
     let open = true;
     void noteDoc.ready.then(() => open && setShown(session));

@@ -1,14 +1,11 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useAuth } from '../../data/auth';
-import { cloudClient } from '../../data/cloudClient';
-import { colorFor } from '../../data/colors';
+import { useCallback, useState } from 'react';
 import { useNote } from '../../data/hooks';
-import { getDeviceId } from '../../data/ids';
-import type { LiveContext } from '../../data/noteDoc';
+import { useLiveContext } from '../../data/live/useLiveContext';
 import type { LocalCache } from '../../data/localCache';
-import { deleteNote, NOTE_TITLE_MAX, setNoteBody, updateNote } from '../../data/noteOps';
+import { deleteNote, setNoteBody } from '../../data/noteOps';
 import type { FolderRecord, NoteRecord } from '../../data/records';
-import { NoteEditor } from '../editor/NoteEditor';
+import { LazyNoteEditor } from '../editor/LazyNoteEditor';
+import { TitleField } from '../editor/TitleField';
 import type { Peer } from '../editor/presence';
 import { relativeTime } from '../frame/relativeTime';
 import { EmptyState } from './EmptyState';
@@ -16,12 +13,8 @@ import { downloadNote, ExportButton } from '../transfer/TransferButtons';
 import { Icon } from './icons';
 import { startNote } from './NotesColumn';
 import { peerInitial, presenceView } from './presence';
-import { titleFieldValue, titleToStore } from './noteText';
 import type { Selection } from './selection';
 import type { Navigate } from './useSelection';
-
-/** Title edits are stored this long after the last key. */
-const TITLE_DELAY_MS = 400;
 
 interface NoteColumnProps {
   db: LocalCache;
@@ -91,18 +84,6 @@ interface OpenNoteProps {
   navigate: Navigate;
 }
 
-/** Live editing with others needs a signed-in user and the cloud service; a guest edits alone. */
-function useLiveContext(canEdit: boolean): LiveContext | null {
-  const auth = useAuth();
-  const userId = auth.status === 'signed-in' ? (auth.session?.user.id ?? null) : null;
-  const name = auth.profile?.displayName || 'Player';
-  return useMemo(() => {
-    const sb = userId ? cloudClient() : null;
-    if (!sb || !userId) return null;
-    return { sb, userId, clientId: getDeviceId(), name, color: colorFor(userId), canEdit };
-  }, [userId, name, canEdit]);
-}
-
 function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }: OpenNoteProps) {
   const note = useNote(db, noteId);
   const [peers, setPeers] = useState<Peer[]>([]);
@@ -161,14 +142,15 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
           </button>
         ) : null}
       </div>
-      <div className="ws-note-body">
-        <TitleField key={note.id} db={db} note={note} readOnly={!editable} />
-        <NoteEditor
-          key={note.id}
+      {/* Keyed by the note, so another note gets a fresh title field and editor. */}
+      <div className="ws-note-body" key={note.id}>
+        <TitleField db={db} noteId={note.id} title={note.title} editable={editable} className="ws-title-field" />
+        <LazyNoteEditor
           db={db}
           noteId={note.id}
           editable={editable}
           seedText={note.body}
+          neverSynced={note.synced === 0}
           live={live}
           onText={onText}
           onPeers={setPeers}
@@ -190,65 +172,5 @@ function PresenceAvatars({ peers }: { peers: readonly Peer[] }) {
       ))}
       {view.more > 0 ? <span className="ws-peer ws-peer-more">+{view.more}</span> : null}
     </div>
-  );
-}
-
-interface TitleFieldProps {
-  db: LocalCache;
-  note: NoteRecord;
-  readOnly: boolean;
-}
-
-/**
- * The note's title, stored shortly after typing stops. A title still waiting
- * is written at once when the note changes, the column closes or the page goes.
- */
-function TitleField({ db, note, readOnly }: TitleFieldProps) {
-  const [value, setValue] = useState(() => titleFieldValue(note.title));
-  const focused = useRef(false);
-  const pending = useRef<string | null>(null);
-  const timer = useRef<number | undefined>(undefined);
-
-  useEffect(() => {
-    if (!focused.current && pending.current === null) setValue(titleFieldValue(note.title));
-  }, [note.title]);
-
-  const noteId = note.id;
-  const flush = useCallback(() => {
-    window.clearTimeout(timer.current);
-    const text = pending.current;
-    pending.current = null;
-    if (text !== null) void updateNote(db, noteId, { title: titleToStore(text) });
-  }, [db, noteId]);
-
-  useEffect(() => {
-    window.addEventListener('pagehide', flush);
-    return () => {
-      window.removeEventListener('pagehide', flush);
-      flush();
-    };
-  }, [flush]);
-
-  return (
-    <input
-      className="ws-title-field"
-      value={value}
-      placeholder="Untitled"
-      maxLength={NOTE_TITLE_MAX}
-      aria-label="Note title"
-      readOnly={readOnly}
-      onFocus={() => {
-        focused.current = true;
-      }}
-      onBlur={() => {
-        focused.current = false;
-      }}
-      onChange={(event) => {
-        setValue(event.target.value);
-        pending.current = event.target.value;
-        window.clearTimeout(timer.current);
-        timer.current = window.setTimeout(flush, TITLE_DELAY_MS);
-      }}
-    />
   );
 }

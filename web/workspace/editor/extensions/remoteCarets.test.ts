@@ -1,6 +1,7 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
-import { showsCaret } from './remoteCarets';
+import { caretElement, showsCaret } from './remoteCarets';
 
 const doc = new Y.Doc();
 const text = doc.getText('t');
@@ -20,5 +21,24 @@ describe('showsCaret', () => {
     ['no user field', { cursor: range }, false],
   ])('%s', (_name, state, expected) => {
     expect(showsCaret(state, 'u1:d1')).toBe(expected);
+  });
+});
+
+describe('caretElement', () => {
+  it.each([
+    ['a colour in the expected form', { name: 'Ann', color: '#f472b6' }, 'rgb(244, 114, 182)', 'Ann'],
+    [
+      'a style injected as colour',
+      { name: 'Ann', color: 'red;background:url(https://x.test/a.png)' },
+      'rgb(139, 92, 246)',
+      'Ann',
+    ],
+    ['a long name and no colour', { name: 'N'.repeat(80) }, 'rgb(139, 92, 246)', 'N'.repeat(32)],
+  ])('%s', (_case, user, background, label) => {
+    const caret = caretElement(user);
+    const tag = caret.querySelector('.tavrel-caret-label') as HTMLElement;
+    expect(tag.style.backgroundColor).toBe(background);
+    expect(tag.textContent).toBe(label);
+    expect(caret.getAttribute('style')).not.toContain('url(');
   });
 });

@@ -2,6 +2,7 @@ import { Extension } from '@tiptap/core';
 import { yCursorPlugin } from '@tiptap/y-tiptap';
 import * as Y from 'yjs';
 import type { Awareness } from 'y-protocols/awareness';
+import { peerColor, peerName } from '../../../data/colors';
 
 export interface RemoteCaretsOptions {
   /** The note's presence set; null turns the extension off. */
@@ -30,14 +31,16 @@ export function showsCaret(state: Record<string, unknown>, myKey: string | null)
   return Boolean(user.typing) || hasSelection(state.cursor as CursorState | null);
 }
 
-function caretElement(user: { name: string; color: string }): HTMLElement {
+/** Another device's caret; its colour and name are checked, as they go into styles and text. */
+export function caretElement(user: { name?: unknown; color?: unknown }): HTMLElement {
+  const color = peerColor(user.color);
   const caret = document.createElement('span');
   caret.className = 'tavrel-caret';
-  caret.style.borderLeft = `2px solid ${user.color}`;
+  caret.style.borderLeft = `2px solid ${color}`;
   const label = caret.appendChild(document.createElement('span'));
   label.className = 'tavrel-caret-label';
-  label.style.backgroundColor = user.color;
-  label.textContent = user.name;
+  label.style.backgroundColor = color;
+  label.textContent = peerName(user.name);
   return caret;
 }
 
@@ -59,7 +62,7 @@ export const RemoteCarets = Extension.create<RemoteCaretsOptions>({
         cursorBuilder: caretElement,
         selectionBuilder: (user) => ({
           class: 'tavrel-remote-selection',
-          style: `background-color: ${user.color}33`,
+          style: `background-color: ${peerColor(user.color)}33`,
         }),
       }),
     ];
