@@ -1,10 +1,10 @@
 // The overlay's hands-free actions on the open note: ordinary editor
-// transactions for checklist items (undoable, synced like typing) and the
-// counters' own per-client contributions, the same as the counter's buttons.
+// transactions for checklist items and the counters' own per-client
+// contributions, the same as the counter's buttons: undoable, synced like typing.
 import type { Editor } from '@tiptap/core';
 import type { Node as PmNode } from '@tiptap/pm/model';
-import { yUndoPluginKey } from '@tiptap/y-tiptap';
-import { addToCounter, counterValue } from '../data/noteDocLayout';
+import { counterValue } from '../data/noteDocLayout';
+import { endUndoStep, stepCounterInEditor } from '../workspace/editor/counterSteps';
 import type { EditorSurface } from '../workspace/editor/NoteEditor';
 import {
   currentCounter,
@@ -55,11 +55,6 @@ function flash(editor: Editor, pos: number): void {
   setTimeout(() => dom.classList.remove(FLASH_CLASS), FLASH_MS);
 }
 
-/** Closes the editor's current undo step, so a press is undone on its own, apart from typing or other presses. */
-function endUndoStep(editor: Editor): void {
-  yUndoPluginKey.getState(editor.state)?.undoManager.stopCapturing();
-}
-
 function setChecked(editor: Editor, item: ChecklistEntry, checked: boolean): void {
   const node = editor.state.doc.nodeAt(item.pos);
   if (!node) return;
@@ -81,7 +76,7 @@ export function tickItem(surface: EditorSurface, visible: Span, checked: boolean
 export function stepCounter(surface: EditorSurface, visible: Span, amount: 1 | -1): HandsFreeOutcome {
   const counter = currentCounter(readBlocks(surface.editor).counters, visible);
   if (!counter) return { kind: 'nothing', missing: 'counter' };
-  addToCounter(surface.doc, counter.id, amount);
+  stepCounterInEditor(surface.editor, surface.doc, counter.id, amount);
   flash(surface.editor, counter.pos);
   return {
     kind: 'counter',

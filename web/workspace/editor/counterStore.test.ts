@@ -38,6 +38,7 @@ describe('counter contributions', () => {
 
   it('tells observers of its own counter only', () => {
     const doc = new Y.Doc();
+    ensureCounter(doc, 'mine'); // as the counter's insertion does
     let calls = 0;
     const stop = observeCounter(doc, 'mine', () => calls++);
     addToCounter(doc, 'mine', 1);

@@ -1,7 +1,8 @@
 import { useState, useSyncExternalStore } from 'react';
 import { NodeViewWrapper, type NodeViewProps } from '@tiptap/react';
 import * as Y from 'yjs';
-import { addToCounter, counterValue } from '../../../data/noteDocLayout';
+import { counterValue } from '../../../data/noteDocLayout';
+import { stepCounterInEditor } from '../counterSteps';
 import { observeCounter } from '../counterStore';
 import { useEditable } from '../useEditable';
 import { NumberField, OptionsToggle, WidgetLabel } from './WidgetParts';
@@ -16,6 +17,29 @@ function useCounterValue(doc: Y.Doc, id: string | null): number {
   );
 }
 
+interface StepButtonProps {
+  label: string;
+  text: string;
+  disabled: boolean;
+  onStep: () => void;
+}
+
+/** A step button; a press leaves the focus and caret in the note, so Ctrl+Z right after it undoes it. */
+function StepButton({ label, text, disabled, onStep }: StepButtonProps) {
+  return (
+    <button
+      type="button"
+      className="tavrel-step"
+      aria-label={label}
+      disabled={disabled}
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={onStep}
+    >
+      {text}
+    </button>
+  );
+}
+
 export function CounterView({ node, updateAttributes, editor, extension }: NodeViewProps) {
   const doc: Y.Doc = extension.options.doc ?? NO_DOC;
   const id = node.attrs.id as string | null;
@@ -24,7 +48,7 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
   const value = useCounterValue(doc, id);
   const editable = useEditable(editor);
   const [showOptions, setShowOptions] = useState(false);
-  const add = (amount: number) => id && addToCounter(doc, id, amount);
+  const add = (amount: number) => id && stepCounterInEditor(editor, doc, id, amount);
   const reached = target !== null && value >= target;
   const share = target ? Math.min(100, Math.max(0, (value / target) * 100)) : 0;
 
@@ -37,15 +61,7 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
           editable={editable}
           onChange={(text) => updateAttributes({ label: text })}
         />
-        <button
-          type="button"
-          className="tavrel-step"
-          aria-label="Decrease"
-          disabled={!editable}
-          onClick={() => add(-1)}
-        >
-          −
-        </button>
+        <StepButton label="Decrease" text="−" disabled={!editable} onStep={() => add(-1)} />
         <span
           className={reached ? 'tavrel-counter-value is-reached' : 'tavrel-counter-value'}
           data-testid="counter-value"
@@ -53,9 +69,7 @@ export function CounterView({ node, updateAttributes, editor, extension }: NodeV
           {value}
           {target !== null ? ` / ${target}` : ''}
         </span>
-        <button type="button" className="tavrel-step" aria-label="Increase" disabled={!editable} onClick={() => add(1)}>
-          +
-        </button>
+        <StepButton label="Increase" text="+" disabled={!editable} onStep={() => add(1)} />
         {editable && (
           <OptionsToggle open={showOptions} closedText="Options" onToggle={() => setShowOptions((open) => !open)} />
         )}
