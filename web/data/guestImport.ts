@@ -4,6 +4,13 @@ import { currentUserId, type LocalCache } from './localCache';
 import { deleteNoteDocStores } from './noteDocStores';
 import type { GameRecord } from './records';
 
+/**
+ * Meta key of a user's cache while a move of guest notes is under way: the
+ * ids of the copied notes whose documents still have to follow. Written with
+ * the copied rows, so a page closed or killed mid-move can finish it later.
+ */
+export const GUEST_MOVE_PENDING = 'guestMovePending';
+
 function sameGame(user: GameRecord, guest: GameRecord): boolean {
   if (guest.slug && user.slug === guest.slug) return true;
   return user.name.toLowerCase() === guest.name.toLowerCase();
@@ -11,8 +18,9 @@ function sameGame(user: GameRecord, guest: GameRecord): boolean {
 
 /**
  * Copies the guest's games, folders and notes into a user's cache, merging
- * games the user already has. Returns the ids of the copied notes, whose
- * documents the caller moves with migrateNoteDoc.
+ * games the user already has, and records the move as pending. Returns the
+ * ids of the copied notes, whose documents the caller moves with
+ * migrateNoteDoc.
  */
 export async function importGuestData(guestCache: LocalCache, userCache: LocalCache): Promise<string[]> {
   const [guestGames, guestFolders, guestNotes] = await Promise.all([
@@ -21,7 +29,8 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
     guestCache.notes.toArray(),
   ]);
   const userId = currentUserId();
-  const noteIds = await userCache.transaction('rw', userCache.games, userCache.folders, userCache.notes, async () => {
+  const tables = [userCache.games, userCache.folders, userCache.notes, userCache.meta];
+  const noteIds = await userCache.transaction('rw', tables, async () => {
     const userGames = (await userCache.games.toArray()).filter(isLive);
     const gameIds = new Map<string, string>();
     for (const guest of guestGames.filter(isLive)) {
@@ -59,6 +68,7 @@ export async function importGuestData(guestCache: LocalCache, userCache: LocalCa
       await userCache.notes.put({ ...note, dirty: 1, synced: 0, changed: [] });
       copiedNotes.push(note.id);
     }
+    await userCache.meta.put({ key: GUEST_MOVE_PENDING, value: copiedNotes });
     return copiedNotes;
   });
   notifyLocalChange();

@@ -6,7 +6,7 @@ import { freshCache } from '../../data/testCache';
 import { addGame } from '../../data/gameOps';
 import { createFolder } from '../../data/folderOps';
 import { createNote } from '../../data/noteOps';
-import { clearLocalData } from '../../data/guestImport';
+import { clearLocalData, GUEST_MOVE_PENDING, importGuestData } from '../../data/guestImport';
 import { GUEST_CACHE_NAME, openCache } from '../../data/localCache';
 import { GuestImportPrompt } from './GuestImportPrompt';
 import { GUEST_IMPORT_HANDLED, shouldOfferGuestImport } from './guestImport';
@@ -73,5 +73,18 @@ describe('GuestImportPrompt', () => {
     expect(await user.notes.get(note.id)).toMatchObject({ title: 'Ascent' });
     expect(await guest.games.count()).toBe(0);
     expect(await user.meta.get(GUEST_IMPORT_HANDLED)).toBeTruthy();
+  });
+
+  it('finishes a move that a closed page left under way, without asking again', async () => {
+    const note = await guestWithNote();
+    const user = freshCache();
+    // The page went after copying the rows, before the documents and the guest cache were dealt with.
+    await importGuestData(guest, user);
+    render(<GuestImportPrompt db={user} />);
+    await waitFor(async () => expect(await user.meta.get(GUEST_IMPORT_HANDLED)).toBeTruthy(), SLOW);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(await guest.games.count()).toBe(0);
+    expect(await user.meta.get(GUEST_MOVE_PENDING)).toBeUndefined();
+    expect((await user.notes.toArray()).map((row) => row.id)).toEqual([note.id]);
   });
 });

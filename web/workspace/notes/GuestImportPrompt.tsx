@@ -2,9 +2,9 @@ import { useEffect, useState } from 'react';
 import { friendlyError } from '../../data/friendlyError';
 import { GUEST_CACHE_NAME, openCache, type LocalCache } from '../../data/localCache';
 import { Modal } from '../frame/Modal';
-import { markGuestImportHandled, moveGuestNotes, shouldOfferGuestImport } from './guestImport';
+import { markGuestImportHandled, moveGuestNotes, resumeGuestMoveOrOffer } from './guestImport';
 
-/** The one-time offer to move guest notes into a newly signed-in account. */
+/** The one-time offer to move guest notes into a newly signed-in account; a move under way is finished without asking. */
 export function GuestImportPrompt({ db }: { db: LocalCache }) {
   const [open, setOpen] = useState(false);
   const [moving, setMoving] = useState(false);
@@ -12,11 +12,16 @@ export function GuestImportPrompt({ db }: { db: LocalCache }) {
 
   useEffect(() => {
     let active = true;
-    shouldOfferGuestImport(db, openCache(GUEST_CACHE_NAME)).then(
+    resumeGuestMoveOrOffer(db, openCache(GUEST_CACHE_NAME)).then(
       (offer) => {
         if (active && offer) setOpen(true);
       },
-      () => {},
+      (failure: unknown) => {
+        // A move under way that could not be finished: offered again, with the reason.
+        if (!active) return;
+        setError(friendlyError(failure));
+        setOpen(true);
+      },
     );
     return () => {
       active = false;

@@ -8,8 +8,9 @@ import {
   type SyncSnapshot,
 } from '../../data/syncEngineSlot';
 import { AccountMenu } from '../account/AccountMenu';
+import { CACHE_PROBLEM_TEXT, useCacheProblem } from '../frame/CacheProblemNotice';
 import { Icon, type IconName } from './icons';
-import { syncLine, type SyncTone } from './syncLine';
+import { syncLine, type SyncLine, type SyncTone } from './syncLine';
 import { useNow } from './useNow';
 
 const noEngine = () => () => {};
@@ -36,7 +37,11 @@ export function SyncFooter() {
   const snapshot = useSyncSnapshot(engine);
   const now = useNow();
   const signedIn = auth.status === 'signed-in';
-  const line = syncLine(signedIn ? snapshot : null, now);
+  const problem = useCacheProblem();
+  // Nothing is called saved while the device's store refuses writes.
+  const line: SyncLine = problem
+    ? { tone: 'error', text: 'Not saved', tooltip: CACHE_PROBLEM_TEXT[problem].advice }
+    : syncLine(signedIn ? snapshot : null, now);
   const icon = TONE_ICONS[line.tone];
 
   return (

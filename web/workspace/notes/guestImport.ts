@@ -1,5 +1,5 @@
 import { hasGames } from '../../data/gameOps';
-import { importGuestData, wipeGuestData } from '../../data/guestImport';
+import { GUEST_MOVE_PENDING, importGuestData, wipeGuestData } from '../../data/guestImport';
 import { GUEST_CACHE_NAME, type LocalCache } from '../../data/localCache';
 import { migrateNoteDoc } from '../../data/migrateNoteDoc';
 
@@ -16,11 +16,37 @@ export async function shouldOfferGuestImport(userCache: LocalCache, guestCache: 
 /**
  * Moves the guest's games, folders, notes and note documents into the user's
  * cache, then empties the guest cache and deletes the guest's note documents.
+ * A move left under way by a closed page is finished rather than copied again.
  */
 export async function moveGuestNotes(guestCache: LocalCache, userCache: LocalCache): Promise<void> {
-  const noteIds = await importGuestData(guestCache, userCache);
-  for (const noteId of noteIds) await migrateNoteDoc(guestCache, userCache, noteId);
+  if (!(await pendingGuestMove(userCache))) await importGuestData(guestCache, userCache);
+  await finishGuestMove(guestCache, userCache);
+}
+
+/**
+ * Finishes a move that a closed page left under way; otherwise answers
+ * whether to ask the user about the guest's notes.
+ */
+export async function resumeGuestMoveOrOffer(userCache: LocalCache, guestCache: LocalCache): Promise<boolean> {
+  if (!(await pendingGuestMove(userCache))) return shouldOfferGuestImport(userCache, guestCache);
+  await finishGuestMove(guestCache, userCache);
+  return false;
+}
+
+/** The notes whose documents a move under way still has to bring along; null when no move is. */
+async function pendingGuestMove(userCache: LocalCache): Promise<string[] | null> {
+  const pending = (await userCache.meta.get(GUEST_MOVE_PENDING))?.value;
+  return Array.isArray(pending) ? (pending as string[]) : null;
+}
+
+/** Brings the documents along (again, harmlessly, after an interruption), empties the guest cache and closes the move. */
+async function finishGuestMove(guestCache: LocalCache, userCache: LocalCache): Promise<void> {
+  for (const noteId of (await pendingGuestMove(userCache)) ?? []) await migrateNoteDoc(guestCache, userCache, noteId);
   await wipeGuestData(guestCache);
+  await userCache.transaction('rw', userCache.meta, async () => {
+    await userCache.meta.delete(GUEST_MOVE_PENDING);
+    await markGuestImportHandled(userCache);
+  });
 }
 
 export async function markGuestImportHandled(userCache: LocalCache, now: number = Date.now()): Promise<void> {
