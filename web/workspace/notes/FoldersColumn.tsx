@@ -35,7 +35,7 @@ export function FoldersColumn(props: FoldersColumnProps) {
           title="Add your first game"
           text="Each game gets its own folders and notes. Pick from the list or add any game by name."
           action={
-            <button type="button" className="btn btn-primary" onClick={onAddGame}>
+            <button type="button" className="btn btn-primary" onClick={onAddGame} elementtiming="library-usable">
               <Icon name="plus" /> Add a game
             </button>
           }

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import type { LocalCache } from '../../data/localCache';
+import { useWhenIdle } from '../frame/useWhenIdle';
 import type { LiveSearchIndex } from './liveSearchIndex';
 
 /*
@@ -25,15 +26,7 @@ const WARM_UP_TIMEOUT_MS = 2000;
 
 /** Builds the cache's index once the page is idle, so the first search finds it ready. */
 export function useWarmSearchIndex(cache: LocalCache): void {
-  useEffect(() => {
-    const start = () => void liveSearchIndex(cache);
-    if (typeof requestIdleCallback === 'function') {
-      const handle = requestIdleCallback(start, { timeout: WARM_UP_TIMEOUT_MS });
-      return () => cancelIdleCallback(handle);
-    }
-    const timer = setTimeout(start, WARM_UP_TIMEOUT_MS);
-    return () => clearTimeout(timer);
-  }, [cache]);
+  useWhenIdle(() => void liveSearchIndex(cache), WARM_UP_TIMEOUT_MS, cache);
 }
 
 /** The cache's live index once loaded, and a number that changes whenever the index does. */
