@@ -2,8 +2,9 @@
 // cloud id is known, the sync engine moves the game to it (with its folders,
 // in the cache). What this device keeps by game id outside the cache follows
 // through the moves recorded here.
-import type { GameKeyMover } from './sync/enginePorts';
+import { hostBridge, inHost } from './host';
 import type { LocalCache } from './localCache';
+import type { GameKeyMover } from './sync/enginePorts';
 
 /** Local storage: the game last selected in the workspace. */
 export const LAST_GAME_KEY = 'tavrel.lastGame';
@@ -30,10 +31,15 @@ function readLastGame(): string | null {
   }
 }
 
-/** The page's mover: the game remembered as last selected (workspace and overlay). */
+/**
+ * The page's mover: the game remembered as last selected (workspace and
+ * overlay) and, inside the desktop app, what the host keeps by game id. A
+ * host refusal rejects, so the moves are offered again at the next run.
+ */
 export const pageGameKeyMover: GameKeyMover = {
   async move(moves) {
     for (const { from, to } of moves) {
+      if (inHost()) await hostBridge.moveGameData(from, to);
       if (readLastGame() === from) {
         try {
           localStorage.setItem(LAST_GAME_KEY, to);

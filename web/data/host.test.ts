@@ -68,6 +68,12 @@ const COMMANDS: [string, () => Promise<unknown>, string, Record<string, unknown>
     { gameId: 'g', folderId: 'f', noteId: 'n', tied: false },
   ],
   ['closeOverlay', () => hostBridge.closeOverlay(), 'overlay_close', {}],
+  [
+    'moveGameData',
+    () => hostBridge.moveGameData('old', 'new'),
+    'move_game_data',
+    { fromGameId: 'old', toGameId: 'new' },
+  ],
   ['updatePending', () => hostBridge.updatePending(), 'update_pending', {}],
   ['installUpdate', () => hostBridge.installUpdate(), 'update_install', {}],
   ['openMain', () => hostBridge.openMain(), 'open_main', {}],

@@ -170,6 +170,8 @@ export const hostBridge = {
   pinOverlay: (pin: Pin) =>
     call<null>('overlay_pin', { gameId: pin.gameId, folderId: pin.folderId, noteId: pin.noteId, tied: pin.tied }),
   closeOverlay: () => call<null>('overlay_close'),
+  /** Moves what the host keeps by game id (binding, overlay place, opacity, pin) to a re-keyed game. */
+  moveGameData: (fromGameId: string, toGameId: string) => call<null>('move_game_data', { fromGameId, toGameId }),
   updatePending: () => call<string | null>('update_pending'),
   /** Resolves only if installing fails to restart the program; rejects with the reason otherwise. */
   installUpdate: () => call<null>('update_install'),

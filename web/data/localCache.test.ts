@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { freshCache } from './testCache';
 import Dexie from 'dexie';
-import { LocalCache, noteDocName, openCache, SCHEMA_V1, userCacheName } from './localCache';
+import { LocalCache, noteDocName, openCache, SCHEMA_V1, SCHEMA_V2, userCacheName } from './localCache';
 import { newId } from './ids';
 
 async function writeVersionOne(name: string): Promise<void> {
@@ -29,12 +29,29 @@ describe('LocalCache schema', () => {
     expect(await cache.pendingY.add({ noteId: 'n1', update: new Uint8Array([0, 0]) })).toBe(1);
   });
 
-  it('gives the stores of version 2 their indexes', () => {
+  it('keeps every note of a version-2 database, found by folder and by local change', async () => {
+    const name = `tavrel-test-${newId()}`;
+    const old = new Dexie(name);
+    old.version(2).stores(SCHEMA_V2);
+    const note = { folderId: 'f1', title: 'Ascent', body: 'Smoke A', sortOrder: 1, updatedAt: 5, synced: 1 };
+    await old.table('notes').bulkAdd([
+      { ...note, id: 'n1', dirty: 0 },
+      { ...note, id: 'n2', dirty: 1, changed: ['title'] },
+      { ...note, id: 'n3', folderId: 'f2', dirty: 0 },
+    ]);
+    old.close();
+    const cache = freshCache(name);
+    expect(await cache.notes.get('n2')).toEqual({ ...note, id: 'n2', dirty: 1, changed: ['title'] });
+    expect(await cache.notes.where('folderId').equals('f1').primaryKeys()).toEqual(['n1', 'n2']);
+    expect(await cache.notes.where('dirty').equals(1).primaryKeys()).toEqual(['n2']);
+  });
+
+  it('gives the stores their indexes', () => {
     const cache = freshCache();
     const indexes = (table: string) => cache.table(table).schema.indexes.map((index) => index.name);
     expect(indexes('games')).toEqual(['slug', 'sortOrder', 'dirty']);
     expect(indexes('folders')).toEqual(['gameId', 'sortOrder', 'dirty']);
-    expect(indexes('notes')).toEqual(['folderId', 'sortOrder', 'updatedAt', 'dirty']);
+    expect(indexes('notes')).toEqual(['folderId', 'dirty']);
     expect(indexes('pendingY')).toEqual(['noteId']);
     expect(cache.pendingY.schema.primKey).toMatchObject({ name: 'seq', auto: true });
   });

@@ -1,4 +1,5 @@
 import Dexie, { type Table } from 'dexie';
+import { quotaWatch, reportCacheError } from './cacheProblem';
 import type { FolderRecord, GameRecord, MetaRecord, NoteRecord, PendingUpdate } from './records';
 
 export const GUEST_CACHE_NAME = 'tavrel-guest';
@@ -19,6 +20,13 @@ export const SCHEMA_V2 = {
   meta: 'key',
 } as const;
 
+/**
+ * Notes are looked up by folder and by whether they changed locally only: a
+ * first pull stores thousands of them, and every index is one more write per
+ * note. Rows are kept as they are.
+ */
+export const SCHEMA_V3 = { ...SCHEMA_V2, notes: 'id, folderId, dirty' } as const;
+
 /** The web client's offline store of one user (or of the guest). */
 export class LocalCache extends Dexie {
   games!: Table<GameRecord, string>;
@@ -29,6 +37,7 @@ export class LocalCache extends Dexie {
 
   constructor(name: string) {
     super(name);
+    this.use(quotaWatch);
     this.version(1).stores(SCHEMA_V1);
     // Rows from version 1 predate sync: they are local, unsynced, owned work.
     this.version(2)
@@ -38,6 +47,7 @@ export class LocalCache extends Dexie {
         await tx.table('folders').toCollection().modify({ dirty: 1, synced: 0, role: 'admin', ownerId: null });
         await tx.table('notes').toCollection().modify({ dirty: 1, synced: 0 });
       });
+    this.version(3).stores(SCHEMA_V3);
   }
 }
 
@@ -49,6 +59,8 @@ export function openCache(name: string): LocalCache {
   if (!cache) {
     cache = new LocalCache(name);
     openCaches.set(name, cache);
+    // Opened now rather than by the first query, so a refusal is explained at once.
+    cache.open().catch((error: unknown) => reportCacheError(error, true));
   }
   return cache;
 }

@@ -57,6 +57,14 @@ export interface NoteRow {
   version: number;
 }
 
+/** One note's changed fields in a request changing several notes. */
+export type NoteChange = NoteFields & { id: string };
+
+export interface NoteChanges {
+  outcome: WriteOutcome;
+  changed: string[];
+}
+
 /** The `user_games` columns a device writes; only those present are written over an existing row. */
 export type UserGameFields = Partial<Pick<UserGameRow, 'sort_order' | 'pinned' | 'deleted_at'>>;
 export type FolderFields = Partial<Pick<FolderRow, 'name' | 'icon' | 'color' | 'sort_order' | 'deleted_at'>>;
@@ -89,6 +97,12 @@ export interface SyncCloud {
    */
   insertNotes(rows: readonly NewNoteRow[]): Promise<WriteOutcome>;
   updateNote(id: string, fields: NoteFields): Promise<WriteOutcome>;
+  /**
+   * Changes several notes in one request, each only in the fields it carries.
+   * "ok" lists the notes changed (the others were refused by their rights);
+   * any other outcome failed the whole call and changed none.
+   */
+  updateNotes(changes: readonly NoteChange[]): Promise<NoteChanges>;
   /** Appends one document update (bytes as bytea hex text). */
   insertNoteUpdate(row: { note_id: string; update: string; client_id: string; user_id: string }): Promise<WriteOutcome>;
 

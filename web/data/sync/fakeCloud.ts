@@ -8,6 +8,8 @@ import type {
   FolderRow,
   GameRow,
   NewNoteRow,
+  NoteChange,
+  NoteChanges,
   NoteFields,
   NoteRow,
   SyncCloud,
@@ -183,6 +185,16 @@ export class FakeCloud implements SyncCloud {
     if (!note || !this.hasRole(note.folder_id, 'editor')) return 'refused';
     this.putNote({ ...note, ...fields });
     return 'ok';
+  }
+
+  async updateNotes(changes: readonly NoteChange[]): Promise<NoteChanges> {
+    await this.call('updateNotes', changes);
+    const allowed = changes.filter(({ id }) => {
+      const note = this.notes.get(id);
+      return note !== undefined && this.hasRole(note.folder_id, 'editor');
+    });
+    for (const { id, ...fields } of allowed) this.putNote({ ...(this.notes.get(id) as NoteRow), ...fields });
+    return { outcome: 'ok', changed: allowed.map(({ id }) => id) };
   }
 
   async insertNoteUpdate(row: {

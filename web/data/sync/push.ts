@@ -64,21 +64,21 @@ async function settleFolder(
   if (outcome === 'refused') await recheckFolder(ctx, folder.id);
 }
 
-/** New notes per insert request: few requests, each well below request size limits. */
-export const INSERT_BATCH = 200;
+/** Notes per insert or change request: few requests, each well below request size limits. */
+export const NOTES_PER_REQUEST = 200;
 
 export async function pushNotes(ctx: RunContext): Promise<void> {
   const notes = await ctx.store.dirtyNotes();
   const folders = await ctx.store.foldersById(notes.map((note) => note.folderId));
+  const changed: NoteRecord[] = [];
   const fresh: NoteRecord[] = [];
   for (const note of notes) {
-    if (await mayUploadNote(ctx, note, folders.get(note.folderId))) {
-      if (note.synced === 1) await updateNote(ctx, note);
-      else fresh.push(note);
-    }
+    if (await mayUploadNote(ctx, note, folders.get(note.folderId))) (note.synced === 1 ? changed : fresh).push(note);
   }
-  for (let start = 0; start < fresh.length; start += INSERT_BATCH)
-    await insertNotes(ctx, fresh.slice(start, start + INSERT_BATCH));
+  for (let start = 0; start < changed.length; start += NOTES_PER_REQUEST)
+    await updateNotes(ctx, changed.slice(start, start + NOTES_PER_REQUEST));
+  for (let start = 0; start < fresh.length; start += NOTES_PER_REQUEST)
+    await insertNotes(ctx, fresh.slice(start, start + NOTES_PER_REQUEST));
 }
 
 /** Settles what needs no upload; true when the note's changes go to the cloud now. */
@@ -95,10 +95,34 @@ async function mayUploadNote(ctx: RunContext, note: NoteRecord, folder: FolderRe
   return true;
 }
 
-async function updateNote(ctx: RunContext, note: NoteRecord): Promise<void> {
-  const fields = noteUpload(note, ctx.userId);
-  const outcome = writesSomething(fields) ? await ctx.ask((cloud) => cloud.updateNote(note.id, fields)) : 'ok';
-  return settleNote(ctx, note, outcome);
+/**
+ * Changes to notes the cloud has go up together, each with only its changed
+ * fields; a note the service left out was refused and is settled by its own
+ * rights. When the whole request fails, each note is tried alone.
+ */
+async function updateNotes(ctx: RunContext, notes: readonly NoteRecord[]): Promise<void> {
+  const uploads = notes.map((note) => ({ note, fields: noteUpload(note, ctx.userId) }));
+  const idle = uploads.filter(({ fields }) => !writesSomething(fields)).map(({ note }) => note);
+  if (idle.length > 0) await ctx.store.markClean('notes', idle);
+  const sending = uploads.filter(({ fields }) => writesSomething(fields));
+  if (sending.length === 0) return;
+  const answer = await ctx.ask((cloud) =>
+    cloud.updateNotes(sending.map(({ note, fields }) => ({ id: note.id, ...fields }))),
+  );
+  if (answer.outcome !== 'ok') {
+    for (const { note, fields } of sending) {
+      const outcome =
+        sending.length === 1 ? answer.outcome : await ctx.ask((cloud) => cloud.updateNote(note.id, fields));
+      await settleNote(ctx, note, outcome);
+    }
+    return;
+  }
+  const changed = new Set(answer.changed);
+  await ctx.store.markClean(
+    'notes',
+    sending.filter(({ note }) => changed.has(note.id)).map(({ note }) => note),
+  );
+  for (const { note } of sending) if (!changed.has(note.id)) await settleNote(ctx, note, 'refused');
 }
 
 /** New notes go up together; when the batch fails, each note is tried alone and settled by its own outcome. */

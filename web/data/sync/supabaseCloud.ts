@@ -1,7 +1,16 @@
 // The sync engine's cloud port over the cloud client library (supabase-js).
 import type { PostgrestError, SupabaseClient } from '@supabase/supabase-js';
 import type { FolderRole } from '../records';
-import type { FolderRow, GameRow, NoteRow, SyncCloud, UserGameRow, WriteOutcome } from './cloudPort';
+import type {
+  FolderRow,
+  GameRow,
+  NoteChange,
+  NoteChanges,
+  NoteRow,
+  SyncCloud,
+  UserGameRow,
+  WriteOutcome,
+} from './cloudPort';
 
 const NOTE_COLUMNS =
   'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
@@ -11,7 +20,9 @@ const PAGE = 1000;
 /** Ids per "in" list, so that request addresses stay short. */
 const IDS_PER_REQUEST = 100;
 /** The tables whose row changes wake the engine. */
-const WATCHED_TABLES = ['user_games', 'folders', 'folder_members', 'notes'] as const;
+const WATCHED_TABLES = ['user_games', 'folders', 'notes'] as const;
+/** What the service broadcasts on the user's own channel when one of the user's memberships changes. */
+const MEMBERSHIP_EVENT = 'membership';
 
 const OUTCOMES: Record<string, WriteOutcome> = { '23505': 'exists', '42501': 'refused', '23503': 'missing-parent' };
 
@@ -93,6 +104,13 @@ export class SupabaseCloud implements SyncCloud {
 
   updateNote(id: string, fields: object): Promise<WriteOutcome> {
     return this.updateRow('notes', id, fields);
+  }
+
+  async updateNotes(changes: readonly NoteChange[]): Promise<NoteChanges> {
+    const answer = await this.client.rpc('update_notes', { changes });
+    const outcome = outcomeOf(answer.error);
+    const changed = outcome === 'ok' ? rowsOf<{ id: string }>(answer).map((row) => row.id) : [];
+    return { outcome, changed };
   }
 
   async insertNoteUpdate(row: object): Promise<WriteOutcome> {
@@ -187,6 +205,7 @@ export class SupabaseCloud implements SyncCloud {
     const channel = this.client.channel(`tavrel-sync-${userId}`, { config: { private: true } });
     for (const table of WATCHED_TABLES)
       channel.on('postgres_changes', { event: '*', schema: 'public', table }, onChange);
+    channel.on('broadcast', { event: MEMBERSHIP_EVENT }, onChange);
     channel.subscribe();
     return () => {
       void this.client.removeChannel(channel);

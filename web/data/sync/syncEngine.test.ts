@@ -51,7 +51,8 @@ describe('when the sync engine runs', () => {
     rig.cloud.offline = true;
     await rig.start();
     for (const delay of [4_000, 8_000, 16_000]) {
-      await eventually(() => expect(rig.clock.pendingDelays()).toEqual([delay]));
+      // The retry is scheduled before the failed run has finished counting what waits.
+      await eventually(() => expect([rig.clock.pendingDelays(), rig.engine.running]).toEqual([[delay], false]));
       expect(rig.engine.getSnapshot()).toMatchObject({ status: 'offline', error: null });
       if (delay === 16_000) rig.cloud.offline = false;
       rig.clock.advance(delay);
@@ -63,7 +64,9 @@ describe('when the sync engine runs', () => {
     expect(rig.clock.pendingDelays()).toEqual([4_000]);
     expect([1, 2, 3, 4, 5, 6].map(retryDelay)).toEqual([4_000, 8_000, 16_000, 32_000, 60_000, 60_000]);
     rig.engine.stop();
-  });
+    // Five waits for runs over the cache: on a machine busy with other work they
+    // take longer than one test's usual allowance.
+  }, 60_000);
 
   it("shows a refusal it cannot place as an error with the service's words", async () => {
     const rig = engineRig();

@@ -82,6 +82,8 @@ export class SyncEngine implements SyncEngineHandle {
   private started = false;
   private stopped = false;
   private runsStarted = 0;
+  /** Requests of runs to the cloud so far. */
+  private cloudCalls = 0;
   private waiters: RunWaiter[] = [];
 
   constructor(options: SyncEngineOptions) {
@@ -188,19 +190,25 @@ export class SyncEngine implements SyncEngineHandle {
 
   private async runSteps(): Promise<void> {
     const work = async () => {
-      if (Object.keys(this.catalogIds).length === 0) await this.loadCatalog();
+      // The catalogue (once per engine) and the user's rights are asked for together.
+      const [, rights] = await Promise.all([
+        Object.keys(this.catalogIds).length === 0 ? this.loadCatalog() : undefined,
+        readMemberships(this.context()),
+      ]);
       const ctx = this.context();
       await this.store.adoptCatalogIds(this.catalogIds);
       await this.moveGameKeys();
       // The user's rights first: a demotion or a removal is applied before
       // anything is uploaded under the old role.
-      const syncedBefore = await this.store.folderIds(true);
-      await applyMemberships(ctx, await readMemberships(ctx), syncedBefore);
+      await applyMemberships(ctx, rights);
+      const callsBefore = this.cloudCalls;
       await pushGames(ctx);
       await pushFolders(ctx);
       await pushNotes(ctx);
       await pushNoteUpdates(ctx);
-      await pull(ctx);
+      // An upload can add a membership (a new folder) or settle a role; a run
+      // that sent nothing pulls with the rights it just read.
+      await pull(ctx, this.cloudCalls === callsBefore ? rights : await readMemberships(ctx));
     };
     await (this.lock ? this.lock.hold(work) : work());
   }
@@ -214,6 +222,7 @@ export class SyncEngine implements SyncEngineHandle {
       now: () => this.clock.now(),
       ask: async (call) => {
         await this.checkSession();
+        this.cloudCalls++;
         const answer = await call(this.cloud);
         await this.checkSession();
         return answer;

@@ -135,6 +135,11 @@ export function pulledFolder(local: FolderRecord | undefined, row: FolderRow, ro
   };
 }
 
+/** Whether a pulled row carries every field `pulledNote` would otherwise take from the stored note. */
+export function isCompleteNoteRow(row: NoteRow): boolean {
+  return row.content_text != null && row.created_at != null && row.updated_at != null;
+}
+
 export function pulledNote(local: NoteRecord | undefined, row: NoteRow): NoteRecord {
   return {
     id: row.id,

@@ -7,7 +7,7 @@ import { newId } from '../ids';
 import type { FolderRole } from '../records';
 import { engineRig, MATE, typedUpdate, USER, type EngineRig } from './engineRig';
 import { PULL_PAGE } from './pull';
-import { INSERT_BATCH } from './push';
+import { NOTES_PER_REQUEST } from './push';
 
 /** A folder of a teammate's in a catalogue game, shared with the user, with one note; pulled into the cache. */
 async function sharedFolder(rig: EngineRig, role: FolderRole) {
@@ -58,9 +58,9 @@ describe('a sync run', () => {
     await rig.engine.syncNow();
     const drafts = (count: number) =>
       Array.from({ length: count }, (_, i) => ({ id: newId(), title: `n${i}`, body: '', upload: null }));
-    const many = await addNotes(rig.cache, own.id, drafts(INSERT_BATCH + 50));
+    const many = await addNotes(rig.cache, own.id, drafts(NOTES_PER_REQUEST + 50));
     await rig.engine.syncNow();
-    expect(rig.cloud.insertedNoteIds().map((ids) => ids.length)).toEqual([INSERT_BATCH, 50]);
+    expect(rig.cloud.insertedNoteIds().map((ids) => ids.length)).toEqual([NOTES_PER_REQUEST, 50]);
     expect(many.every((note) => rig.cloud.notes.has(note.id))).toBe(true);
 
     const [mine] = await addNotes(rig.cache, own.id, drafts(1));
@@ -79,8 +79,11 @@ describe('a sync run', () => {
     const total = PULL_PAGE * 2 + 1;
     for (let i = 0; i < total; i++) rig.cloud.putNote({ id: newId(), folder_id: folderId, title: `n${i}` });
     const readsBefore = rig.cloud.callsOf('readNotes').length;
+    const membershipReadsBefore = rig.cloud.callsOf('readMemberships').length;
     await rig.engine.syncNow();
     expect(await rig.cache.notes.count()).toBe(total + 1);
+    // Nothing was sent, so the memberships read before the uploads still hold for the pull.
+    expect(rig.cloud.callsOf('readMemberships')).toHaveLength(membershipReadsBefore + 1);
     const cursors = rig.cloud
       .callsOf('readNotes')
       .slice(readsBefore)
@@ -88,6 +91,54 @@ describe('a sync run', () => {
     expect(cursors).toHaveLength(3);
     expect([...cursors].sort()).toEqual(cursors);
     expect(new Set(cursors).size).toBe(3);
+  });
+
+  it('reads pages ahead of the stored ones, but moves the cursor only past pages stored', async () => {
+    const rig = engineRig();
+    const { folderId } = await sharedFolder(rig, 'viewer');
+    const total = PULL_PAGE * 3 + 1;
+    for (let i = 0; i < total; i++) rig.cloud.putNote({ id: newId(), folder_id: folderId, title: `n${i}` });
+    // The second page's write fails, with later pages read or on their way.
+    const bulkPut = rig.cache.notes.bulkPut.bind(rig.cache.notes);
+    let pages = 0;
+    rig.cache.notes.bulkPut = ((...args: Parameters<typeof bulkPut>) =>
+      ++pages === 2 ? Promise.reject(new Error('The disk is full')) : bulkPut(...args)) as typeof bulkPut;
+    await rig.engine.syncNow();
+    expect(rig.engine.getSnapshot()).toMatchObject({ status: 'error', error: 'The disk is full' });
+    const stored = await rig.cache.notes.toArray();
+    expect(stored).toHaveLength(PULL_PAGE + 1);
+    const cursor = (await rig.cache.meta.get('cursor:notes'))?.value;
+    expect(cursor).toBe(new Date(Math.max(...stored.map((note) => note.updatedAt))).toISOString());
+
+    rig.cache.notes.bulkPut = bulkPut;
+    const readsBefore = rig.cloud.callsOf('readNotes').length;
+    await rig.engine.syncNow();
+    expect(rig.cloud.callsOf('readNotes')[readsBefore][0]).toBe(cursor);
+    expect(await rig.cache.notes.count()).toBe(total + 1);
+  });
+
+  it('keeps a note edited while the pull is on its way, and sends the edit with the next run', async () => {
+    const rig = engineRig();
+    const { folderId, noteId } = await sharedFolder(rig, 'editor');
+    rig.cloud.putNote({ id: noteId, folder_id: folderId, title: 'Renamed by mate' });
+    const reads = rig.cloud.callsOf('readNotes').length;
+    const release = rig.cloud.hold('readNotes');
+    const run = rig.engine.syncNow();
+    await eventually(() => expect(rig.cloud.callsOf('readNotes').length).toBeGreaterThan(reads));
+    await setNoteBody(rig.cache, noteId, 'typed during the pull');
+    release();
+    await run;
+    expect(await rig.cache.notes.get(noteId)).toMatchObject({
+      title: 'Boss order',
+      body: 'typed during the pull',
+      dirty: 1,
+    });
+    await rig.engine.syncNow();
+    expect(rig.cloud.notes.get(noteId)).toMatchObject({
+      title: 'Renamed by mate',
+      content_text: 'typed during the pull',
+    });
+    expect(await rig.cache.notes.get(noteId)).toMatchObject({ title: 'Renamed by mate', dirty: 0 });
   });
 
   it('never sends a note deleted before its first upload', async () => {
@@ -126,7 +177,7 @@ describe('a sync run', () => {
     const arrived = rig.cloud.putNote({ id: crypto.randomUUID(), folder_id: folderId, title: 'New from mate' });
     await rig.engine.syncNow();
     expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
-    expect(rig.cloud.callsOf('updateNote')).toEqual([]);
+    expect(rig.cloud.callsOf('updateNotes')).toEqual([]);
     expect(rig.cloud.noteUpdates).toEqual([]);
     expect(await rig.cache.folders.get(folderId)).toMatchObject({ role: 'viewer' });
     expect(await rig.cache.notes.get(arrived.id)).toMatchObject({ title: 'New from mate' });
@@ -136,11 +187,18 @@ describe('a sync run', () => {
     const rig = engineRig();
     const { folderId, noteId } = await sharedFolder(rig, 'editor');
     const own = await createFolder(rig.cache, (await addGame(rig.cache, { name: 'Custom' })).id, 'Mine');
+    const ownNote = await createNote(rig.cache, own.id, 'Route');
+    await rig.engine.syncNow();
     await setNoteBody(rig.cache, noteId, 'mine');
-    await runDemotedDuring(rig, 'updateNote', folderId);
+    await setNoteBody(rig.cache, ownNote.id, 'kept');
+    await runDemotedDuring(rig, 'updateNotes', folderId);
+    expect(rig.cloud.callsOf('updateNotes').at(-1)?.[0]).toHaveLength(2);
     expect(rig.engine.getSnapshot()).toMatchObject({ status: 'idle', pending: 0 });
+    // The pull of the same run keeps the role the refusal found.
+    expect(await rig.cache.folders.get(folderId)).toMatchObject({ role: 'viewer' });
     expect(await rig.cache.notes.get(noteId)).toMatchObject({ body: 'first', dirty: 0 });
-    expect(rig.cloud.folders.has(own.id)).toBe(true);
+    expect(rig.cloud.notes.get(ownNote.id)).toMatchObject({ title: 'Route', content_text: 'kept' });
+    expect(await rig.cache.notes.get(ownNote.id)).toMatchObject({ body: 'kept', dirty: 0 });
   });
 
   it('purges a folder the user lost, with its notes and their queued updates', async () => {

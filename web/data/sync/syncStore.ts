@@ -8,7 +8,15 @@ import { GAME_KEY_MOVES, readGameKeyMoves, type GameKeyMove } from '../gameKeyMo
 import type { LocalCache } from '../localCache';
 import type { FolderRecord, FolderRole, GameRecord, NoteRecord, PendingUpdate } from '../records';
 import type { CursorTable, FolderRow, GameRow, Memberships, NoteRow, UserGameRow } from './cloudPort';
-import { CURSOR_START, cloudTime, pulledFolder, pulledGame, pulledNote, sharedGame } from './syncRecords';
+import {
+  CURSOR_START,
+  cloudTime,
+  isCompleteNoteRow,
+  pulledFolder,
+  pulledGame,
+  pulledNote,
+  sharedGame,
+} from './syncRecords';
 
 export type SyncTable = 'games' | 'folders' | 'notes';
 type SyncRecord = GameRecord | FolderRecord | NoteRecord;
@@ -270,7 +278,11 @@ export class SyncStore {
     });
   }
 
-  /** Stores pulled notes of folders in the cache, except those changed locally. */
+  /**
+   * Stores pulled notes of folders in the cache, except those changed
+   * locally. One index read finds the changed ones; stored notes are read
+   * only for the fields a row lacks, so a page costs one write per row.
+   */
   async applyNotes(rows: readonly NoteRow[]): Promise<void> {
     if (rows.length === 0) return;
     const db = this.db;
@@ -278,13 +290,13 @@ export class SyncStore {
       const folderIds = [...new Set(rows.map((row) => row.folder_id))];
       const folders = await db.folders.bulkGet(folderIds);
       const present = new Set(folderIds.filter((_, index) => folders[index] !== undefined));
-      const locals = await db.notes.bulkGet(rows.map((row) => row.id));
-      const records = rows.flatMap((row, index) => {
-        const local = locals[index];
-        if (!present.has(row.folder_id) || local?.dirty === 1) return [];
-        return [pulledNote(local, row)];
-      });
-      await db.notes.bulkPut(records);
+      const dirty = new Set(await db.notes.where('dirty').equals(1).primaryKeys());
+      const wanted = rows.filter((row) => present.has(row.folder_id) && !dirty.has(row.id));
+      const partial = wanted.filter((row) => !isCompleteNoteRow(row));
+      const locals = new Map(
+        (await db.notes.bulkGet(partial.map((row) => row.id))).flatMap((note) => (note ? [[note.id, note]] : [])),
+      );
+      await db.notes.bulkPut(wanted.map((row) => pulledNote(locals.get(row.id), row)));
     });
   }
 
