@@ -17,15 +17,15 @@ import { columnsFor } from './layout';
 import { NoteColumn } from './NoteColumn';
 import { NotesColumn } from './NotesColumn';
 import { LAST_GAME_KEY } from '../../data/gameKeyMoves';
-import { repairSelection, viewOf, type Selection } from './selection';
+import { readPendingInvite } from '../../data/sharing';
+import { followFolderGame, repairSelection, viewOf, type Selection } from './selection';
 import { useSelection, type Navigate } from './useSelection';
 import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
 import { SearchDialog } from '../search/SearchDialog';
 import { useSearchShortcut, useWarmSearchIndex } from '../search/searchIndexSlot';
-
-const PENDING_INVITE = 'tavrel.pendingInvite';
+import { useWarmNoteEditor } from '../editor/LazyNoteEditor';
 
 function readStorage(key: string): string | null {
   try {
@@ -66,6 +66,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
   const openSearch = useCallback(() => setSearching(true), []);
   useSearchShortcut(openSearch);
   useWarmSearchIndex(db);
+  useWarmNoteEditor();
   const width = useWidth();
   const now = useNow();
 
@@ -162,7 +163,7 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
           tab={drawerTab}
           onTab={setDrawerTab}
           onClose={() => setDrawerFolderId(null)}
-          onDeleted={() => {
+          onGone={() => {
             setDrawerFolderId(null);
             navigate({ g: drawerFolder.gameId, f: null, n: null });
           }}
@@ -189,7 +190,7 @@ function useStartParameters(
   }, []);
 
   useEffect(() => {
-    if (signedIn && readStorage(PENDING_INVITE)) window.location.replace('/app/join/');
+    if (signedIn && readPendingInvite()) window.location.replace('/app/join/');
   }, [signedIn]);
 }
 
@@ -209,9 +210,12 @@ function useSelectionRepair(
     });
     if (!next) return;
     let active = true;
-    void stillStored(db, selection, next).then((stored) => {
-      if (active && !stored) navigate(next, { replace: true });
-    });
+    void (async () => {
+      if (await stillStored(db, selection, next)) return;
+      const folder = selection.f ? await db.folders.get(selection.f) : undefined;
+      const moved = followFolderGame(selection, folder?.gameId, games?.map((game) => game.id) ?? []);
+      if (active) navigate(moved ?? next, { replace: true });
+    })();
     return () => {
       active = false;
     };

@@ -9,6 +9,8 @@ import { Modal } from '../frame/Modal';
 import { FOLDER_ICONS, folderIcon } from './folderIcons';
 import { GameDetectionPanel } from '../library/GameDetectionPanel';
 import { useHostSettings } from '../../data/hostHooks';
+import { DangerBox } from './DangerBox';
+import { MembersPanel } from './MembersPanel';
 
 export type DrawerTab = 'general' | 'members' | 'overlay';
 
@@ -25,12 +27,12 @@ interface FolderDrawerProps {
   tab: DrawerTab;
   onTab: (tab: DrawerTab) => void;
   onClose: () => void;
-  /** After the folder was deleted from the drawer. */
-  onDeleted: () => void;
+  /** After the folder was deleted or left from the drawer. */
+  onGone: () => void;
 }
 
 /** A folder's settings, members and overlay help, sliding in from the right. */
-export function FolderDrawer({ db, folder, game, tab, onTab, onClose, onDeleted }: FolderDrawerProps) {
+export function FolderDrawer({ db, folder, game, tab, onTab, onClose, onGone }: FolderDrawerProps) {
   return (
     <Modal
       variant="drawer"
@@ -55,8 +57,8 @@ export function FolderDrawer({ db, folder, game, tab, onTab, onClose, onDeleted 
         ))}
       </div>
       <div className="ws-tab-panel" role="tabpanel" id="folder-tab-panel" aria-labelledby={`folder-tab-${tab}`}>
-        {tab === 'general' ? <GeneralTab db={db} folder={folder} onDeleted={onDeleted} /> : null}
-        {tab === 'members' ? <MembersTab /> : null}
+        {tab === 'general' ? <GeneralTab db={db} folder={folder} onDeleted={onGone} /> : null}
+        {tab === 'members' ? <MembersTab db={db} folder={folder} onLeft={onGone} /> : null}
         {tab === 'overlay' ? <OverlayTab game={game} /> : null}
       </div>
     </Modal>
@@ -66,7 +68,6 @@ export function FolderDrawer({ db, folder, game, tab, onTab, onClose, onDeleted 
 function GeneralTab({ db, folder, onDeleted }: { db: LocalCache; folder: FolderRecord; onDeleted: () => void }) {
   // Starts from the stored name each time the drawer opens.
   const [name, setName] = useState(folder.name);
-  const [confirming, setConfirming] = useState(false);
 
   if (folder.role !== 'admin') {
     const editor = folder.role === 'editor';
@@ -124,40 +125,27 @@ function GeneralTab({ db, folder, onDeleted }: { db: LocalCache; folder: FolderR
           ))}
         </div>
       </div>
-      <div className="ws-drawer-section ws-danger-box">
-        <div className="ws-label">Delete folder</div>
-        <p className="muted">Deletes this folder and every note in it.</p>
-        {confirming ? (
-          <div className="ws-form-buttons">
-            <button
-              type="button"
-              className="btn btn-danger"
-              onClick={() => {
-                void deleteFolder(db, folder.id);
-                onDeleted();
-              }}
-            >
-              Yes, delete everything
-            </button>
-            <button type="button" className="btn" onClick={() => setConfirming(false)}>
-              Cancel
-            </button>
-          </div>
-        ) : (
-          <button type="button" className="btn btn-danger" onClick={() => setConfirming(true)}>
-            Delete folder…
-          </button>
-        )}
-      </div>
+      <DangerBox
+        title="Delete folder"
+        text="Deletes this folder and every note in it."
+        ask="Delete folder…"
+        confirm="Yes, delete everything"
+        onConfirm={() => {
+          void deleteFolder(db, folder.id);
+          onDeleted();
+        }}
+      />
     </>
   );
 }
 
-function MembersTab() {
+function MembersTab({ db, folder, onLeft }: { db: LocalCache; folder: FolderRecord; onLeft: () => void }) {
   const auth = useAuth();
+  const userId = auth.status === 'signed-in' ? auth.session?.user.id : undefined;
   return (
     <>
-      {auth.status !== 'signed-in' ? (
+      {userId ? <MembersPanel db={db} folder={folder} userId={userId} onLeft={onLeft} /> : null}
+      {!userId ? (
         <div className="ws-drawer-section ws-box">
           <div className="ws-box-title">Share this folder with your squad</div>
           <p className="muted">

@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { readSelection, repairSelection, selectionHref, viewOf, type RepairInputs, type Selection } from './selection';
+import {
+  followFolderGame,
+  readSelection,
+  repairSelection,
+  selectionHref,
+  viewOf,
+  type RepairInputs,
+  type Selection,
+} from './selection';
 
 const sel = (g: string | null = null, f: string | null = null, n: string | null = null): Selection => ({ g, f, n });
 
@@ -57,5 +65,17 @@ describe('repairSelection', () => {
     const inputs = known({ lastGame: 'b' });
     const cleared = repairSelection(sel('zz'), inputs)!;
     expect(repairSelection(cleared, inputs)).toEqual(sel('b'));
+  });
+});
+
+describe('followFolderGame', () => {
+  it.each<[string, Selection, string | undefined, Selection | null]>([
+    ['follows the folder to its listed new game', sel('old', 'f1', 'n1'), 'new', sel('new', 'f1', 'n1')],
+    ['leaves a listed game alone', sel('a', 'f1', 'n1'), 'new', null],
+    ['gives up on a folder no longer stored', sel('old', 'f1', 'n1'), undefined, null],
+    ['gives up on a folder of an unlisted game', sel('old', 'f1'), 'gone', null],
+    ['needs a folder', sel('old'), 'new', null],
+  ])('%s', (_case, selection, folderGame, expected) => {
+    expect(followFolderGame(selection, folderGame, ['a', 'new'])).toEqual(expected);
   });
 });

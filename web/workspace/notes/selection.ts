@@ -60,3 +60,18 @@ export function repairSelection(selection: Selection, { games, folders, lastGame
   if (selection.f && folders && !folders.includes(selection.f)) return { g: selection.g, f: null, n: null };
   return null;
 }
+
+/**
+ * A stale game whose selected folder now lies in a listed game (a game the
+ * sync gave its catalogue id) becomes that game, keeping the folder and note;
+ * null when this does not apply.
+ */
+export function followFolderGame(
+  selection: Selection,
+  folderGame: string | undefined,
+  games: readonly string[],
+): Selection | null {
+  if (!selection.g || !selection.f || !folderGame) return null;
+  if (games.includes(selection.g) || !games.includes(folderGame)) return null;
+  return { g: folderGame, f: selection.f, n: selection.n };
+}
