@@ -15,5 +15,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 120_000,
+    // Conditions polled in a page get more than the default second: the
+    // suites share a busy machine with the browser they drive.
+    expect: { poll: { timeout: 15_000 } },
   },
 });

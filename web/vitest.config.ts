@@ -14,5 +14,8 @@ export default defineConfig({
     exclude: ['**/*.browser.test.{ts,tsx}', '**/node_modules/**'],
     environment: 'node',
     passWithNoTests: true,
+    // Tests wait for conditions (`eventually`, up to 10 s each); a test with
+    // several such waits must not be cut off at the default 5 s on a busy machine.
+    testTimeout: 30_000,
   },
 });

@@ -5,7 +5,7 @@
 import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:net';
 import type { SupabaseClient } from '@supabase/supabase-js';
-import type { Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import {
   Authenticator,
   enrollAuthenticator,
@@ -59,11 +59,32 @@ export interface CloudSuite {
   enterSecondFactor(page: Page, user: CloudUser): Promise<void>;
   /** Signs `user` in through the pages (both steps) and waits on the workspace. */
   openSignedIn(page: Page, user: CloudUser): Promise<void>;
+  /** A new browser profile with `user` signed in on the workspace: one device. */
+  openDevice(user: CloudUser): Promise<Device>;
+}
+
+export interface Device {
+  context: BrowserContext;
+  page: Page;
 }
 
 /** The workspace's account button, once it shows `name`. */
 export function accountButton(page: Page, name: string) {
   return page.getByRole('button', { name: 'Account' }).filter({ hasText: name });
+}
+
+/** Fills and sends the site's sign-in page (with `next` when given); the caller waits for where it leads. */
+export async function signInOnSite(
+  page: Page,
+  origin: string,
+  user: Pick<CloudUser, 'email' | 'password'>,
+  next?: string,
+): Promise<void> {
+  const query = next === undefined ? '' : `?next=${encodeURIComponent(next)}`;
+  await page.goto(`${origin}/auth/login/${query}`);
+  await page.getByLabel('Email').fill(user.email);
+  await page.getByLabel('Password').fill(user.password);
+  await page.getByRole('button', { name: 'Sign in' }).click();
 }
 
 function freePort(): Promise<number> {
@@ -133,13 +154,7 @@ export function useCloudSite(env: Record<string, string> = {}): CloudSuite {
       };
     },
     mailLink: (email, kind, count) => mailedLink(service(), email, kind, count),
-    async signInThroughPage(page, user, next) {
-      const query = next === undefined ? '' : `?next=${encodeURIComponent(next)}`;
-      await page.goto(`${cloud.origin}/auth/login/${query}`);
-      await page.getByLabel('Email').fill(user.email);
-      await page.getByLabel('Password').fill(user.password);
-      await page.getByRole('button', { name: 'Sign in' }).click();
-    },
+    signInThroughPage: (page, user, next) => signInOnSite(page, cloud.origin, user, next),
     async enterSecondFactor(page, user) {
       if (!user.authenticator) throw new Error(`${user.email} has no second factor`);
       await page.getByLabel('6-digit code from your authenticator app').fill(await user.authenticator.nextCode());
@@ -152,6 +167,12 @@ export function useCloudSite(env: Record<string, string> = {}): CloudSuite {
       }
       await page.waitForURL((url) => url.pathname === '/app/');
       await accountButton(page, user.displayName).waitFor();
+    },
+    async openDevice(user) {
+      const context = await cloud.newVisitor();
+      const page = await context.newPage();
+      await cloud.openSignedIn(page, user);
+      return { context, page };
     },
   };
   return cloud;

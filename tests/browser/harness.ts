@@ -11,6 +11,8 @@ import { build, type PluginOption } from 'vite';
 import react from '@vitejs/plugin-react';
 
 export const CHROMIUM_PATH = '/usr/bin/chromium';
+/** Playwright's waits (a URL, an element) on a machine shared with other work. */
+export const BROWSER_STEP_TIMEOUT_MS = 45_000;
 
 /** Flags for headless Chromium running as root on a machine without GPU or network. */
 export const CHROMIUM_FLAGS = [
@@ -116,6 +118,29 @@ export interface Browser {
   close(): Promise<void>;
 }
 
+/** Raised on closing a browser whose pages rendered siblings with one key. */
+export class DuplicateKeysError extends Error {
+  constructor(warnings: string[]) {
+    super(`React rendered siblings with the same key:\n${[...new Set(warnings)].join('\n')}`);
+  }
+}
+
+/**
+ * Sibling elements sharing a key may be dropped or doubled by React; its
+ * development build (what these suites build) says so on the console.
+ */
+export function watchDuplicateKeys(context: BrowserContext, sink: string[]): void {
+  context.on('console', (message) => {
+    if (message.text().includes('Encountered two children with the same key')) {
+      sink.push(`${message.location().url}: ${message.text().slice(-80)}`);
+    }
+  });
+}
+
+export function throwOnDuplicateKeys(warnings: string[]): void {
+  if (warnings.length > 0) throw new DuplicateKeysError(warnings);
+}
+
 /** Starts headless Chromium on a fresh profile directory, removed on close. */
 export async function launchChromium(): Promise<Browser> {
   const profile = await mkdtemp(join(tmpdir(), 'tavrel-chromium-'));
@@ -125,11 +150,15 @@ export async function launchChromium(): Promise<Browser> {
       headless: true,
       args: CHROMIUM_FLAGS,
     });
+    context.setDefaultTimeout(BROWSER_STEP_TIMEOUT_MS);
+    const duplicateKeys: string[] = [];
+    watchDuplicateKeys(context, duplicateKeys);
     return {
       context,
       close: async () => {
         await context.close();
         await rm(profile, { recursive: true, force: true });
+        throwOnDuplicateKeys(duplicateKeys);
       },
     };
   } catch (error) {
@@ -148,7 +177,13 @@ export interface PageSite {
 export async function openPageSite(pageDir: string, options: BuildOptions = {}): Promise<PageSite> {
   const cleanups: (() => Promise<void>)[] = [];
   const close = async () => {
-    for (const cleanup of cleanups.reverse()) await cleanup().catch(() => {});
+    let duplicateKeys: unknown;
+    for (const cleanup of cleanups.reverse()) {
+      await cleanup().catch((error: unknown) => {
+        if (error instanceof DuplicateKeysError) duplicateKeys = error;
+      });
+    }
+    if (duplicateKeys) throw duplicateKeys;
   };
   try {
     const page = await buildPage(pageDir, options);

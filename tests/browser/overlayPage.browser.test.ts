@@ -458,9 +458,15 @@ describe('the overlay panel', () => {
       await expect.poll(() => page.getByTestId('counter-value').textContent()).toBe('1 / 20');
       expect(await feedback(page)).toBe('Deaths 1 / 20');
 
-      // Ordinary edits: once unlocked, the editor's undo takes the last untick back.
+      // Ordinary edits: once unlocked, the editor's undo takes each counter
+      // step back, newest first, and then the last untick.
       await page.evaluate(() => window.overlayHost.update({ locked: false }));
       await page.locator('.ProseMirror[contenteditable="true"]').focus();
+      for (const value of ['2 / 20', '1 / 20', '0 / 20']) {
+        await page.keyboard.press('Control+z');
+        await expect.poll(() => page.getByTestId('counter-value').textContent()).toBe(value);
+      }
+      expect(await ticked(page)).toEqual(['true', 'false']);
       await page.keyboard.press('Control+z');
       await expect.poll(() => ticked(page)).toEqual(['true', 'true']);
       await page.close();

@@ -7,7 +7,14 @@ import { chromium, type Browser, type BrowserContext } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import type { HostStandIn, installHostStandIn } from '../../web/data/hostStandIn';
-import { CHROMIUM_FLAGS, CHROMIUM_PATH, serveDirectory } from './harness';
+import {
+  BROWSER_STEP_TIMEOUT_MS,
+  CHROMIUM_FLAGS,
+  CHROMIUM_PATH,
+  serveDirectory,
+  throwOnDuplicateKeys,
+  watchDuplicateKeys,
+} from './harness';
 
 const WEB_ROOT = resolve(import.meta.dirname, '..', '..', 'web');
 
@@ -73,8 +80,10 @@ export interface Site {
 /** Builds and serves the site and starts Chromium; close() stops all three, also after a partial start. */
 export async function openSite(options: SiteOptions = {}): Promise<Site> {
   const cleanups: (() => Promise<void>)[] = [];
+  const duplicateKeys: string[] = [];
   const close = async () => {
     for (const cleanup of cleanups.reverse()) await cleanup().catch(() => {});
+    throwOnDuplicateKeys(duplicateKeys);
   };
   try {
     const built = await buildSite(options);
@@ -89,7 +98,12 @@ export async function openSite(options: SiteOptions = {}): Promise<Site> {
     cleanups.push(() => browser.close());
     return {
       origin: server.origin,
-      newVisitor: ({ width = 1280, height = 800 } = {}) => browser.newContext({ viewport: { width, height } }),
+      newVisitor: async ({ width = 1280, height = 800 } = {}) => {
+        const context = await browser.newContext({ viewport: { width, height } });
+        context.setDefaultTimeout(BROWSER_STEP_TIMEOUT_MS);
+        watchDuplicateKeys(context, duplicateKeys);
+        return context;
+      },
       close,
     };
   } catch (error) {

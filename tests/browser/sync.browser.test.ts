@@ -1,60 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { useCloudSite, type CloudUser } from './cloudSite';
+import type { Page } from 'playwright-core';
+import type { HostStandIn } from '../../web/data/hostStandIn';
+import { useCloudSite } from './cloudSite';
+import { hostStandInScript } from './site';
+import { ARRIVAL_MS, addGame, newFolder, newNote, noteTitles, openFolder, query } from './workspaceSteps';
 
 // One account on two devices (two browser profiles) against the local cloud
 // service: what one makes, online or offline, reaches the other.
 const cloud = useCloudSite();
 const JOURNEY_MS = 240_000;
-/** Arrival through the realtime trigger takes well under a second; a busy machine gets room. */
-const ARRIVAL_MS = 30_000;
 
-interface Device {
-  context: BrowserContext;
-  page: Page;
-}
-
-async function signedInDevice(user: CloudUser): Promise<Device> {
-  const context = await cloud.newVisitor();
-  const page = await context.newPage();
-  await cloud.openSignedIn(page, user);
-  return { context, page };
-}
-
-const query = (page: Page) => new URL(page.url()).searchParams;
-
-async function addGame(page: Page, name: string): Promise<void> {
-  await page.getByRole('button', { name: 'Add a game' }).first().click();
-  const dialog = page.getByRole('dialog');
-  await dialog.getByLabel('Search games').fill(name);
-  await dialog.getByRole('button').filter({ hasText: name }).first().click();
-  await dialog.waitFor({ state: 'detached' });
-}
-
-async function newFolder(page: Page, name: string): Promise<void> {
-  await page.getByRole('button', { name: 'New folder' }).click();
-  await page.getByLabel('Folder name').fill(name);
-  await page.getByRole('button', { name: 'Create' }).click();
-  await expect.poll(() => query(page).get('f')).not.toBeNull();
-}
-
-async function newNote(page: Page, title: string): Promise<void> {
-  const before = query(page).get('n');
-  await page.getByRole('button', { name: 'New note' }).first().click();
-  await expect.poll(() => query(page).get('n')).not.toBe(before);
-  await page.getByLabel('Note title').fill(title);
-}
-
-/** Opens a game and one of its folders, once they have arrived. */
-async function openFolder(page: Page, game: string, folder: string): Promise<void> {
-  await page
-    .getByRole('navigation', { name: 'Games' })
-    .getByRole('button', { name: game })
-    .click({ timeout: ARRIVAL_MS });
-  await page.getByRole('button', { name: folder, exact: true }).click({ timeout: ARRIVAL_MS });
-}
-
-const noteTitles = async (page: Page) => (await page.locator('.ws-note-row .ws-note-title').allTextContents()).sort();
 const footer = (page: Page, text: string) => page.getByText(text, { exact: true });
 
 describe('one account on two devices', () => {
@@ -62,8 +17,8 @@ describe('one account on two devices', () => {
     'brings games, folders and notes across, also those made offline on both, and ends "Synced" on both',
     async () => {
       const user = await cloud.createUser({ name: 'Nova' });
-      const one = await signedInDevice(user);
-      const two = await signedInDevice(user);
+      const one = await cloud.openDevice(user);
+      const two = await cloud.openDevice(user);
 
       await addGame(one.page, 'Valorant');
       await newFolder(one.page, 'Raid prep');
@@ -87,6 +42,46 @@ describe('one account on two devices', () => {
       await openFolder(two.page, 'Homebrew Quest', 'Lore');
       await expect.poll(() => noteTitles(two.page), { timeout: ARRIVAL_MS }).toEqual(['Origins']);
       for (const device of [one, two]) await footer(device.page, 'Synced').waitFor({ timeout: ARRIVAL_MS });
+    },
+    JOURNEY_MS,
+  );
+});
+
+describe('a catalogue game set up as a guest in the desktop app', () => {
+  it(
+    "is re-keyed to the catalogue's cloud id at the first sync; the host's data and the address follow",
+    async () => {
+      const user = await cloud.createUser({ name: 'Rook' });
+      const cloudId = (await user.api.from('games').select('id').eq('slug', 'valorant').single()).data!.id as string;
+      const context = await cloud.newVisitor();
+      await context.addInitScript(await hostStandInScript((install) => install({ label: 'main' }), null));
+      const page = await context.newPage();
+      await page.goto(`${cloud.origin}/app/`);
+      await addGame(page, 'Valorant');
+      await newFolder(page, 'Agents');
+      const guestId = query(page).get('g')!;
+      const folderId = query(page).get('f')!;
+      expect(guestId).not.toBe(cloudId);
+
+      await cloud.openSignedIn(page, user);
+      await page.getByRole('button', { name: 'Move to my account' }).click();
+      const hostMoves = () =>
+        page.evaluate(() =>
+          (window as unknown as { hostStandIn: HostStandIn }).hostStandIn.calls.filter(
+            (call) => call.command === 'move_game_data',
+          ),
+        );
+      await expect
+        .poll(hostMoves, { timeout: ARRIVAL_MS })
+        .toEqual([{ command: 'move_game_data', args: { fromGameId: guestId, toGameId: cloudId } }]);
+      await footer(page, 'Synced').waitFor({ timeout: ARRIVAL_MS });
+      expect((await user.api.from('folders').select('game_id').eq('name', 'Agents').single()).data).toEqual({
+        game_id: cloudId,
+      });
+      // An address still naming the old id keeps its folder, under the game's new id.
+      await page.goto(`${cloud.origin}/app/?g=${guestId}&f=${folderId}`);
+      await expect.poll(() => [query(page).get('g'), query(page).get('f')]).toEqual([cloudId, folderId]);
+      await context.close();
     },
     JOURNEY_MS,
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Page, Response } from 'playwright-core';
 import { useSite } from './site';
 
 // The notes workspace as a visitor meets it: the built site from a static server.
@@ -82,6 +82,30 @@ describe('notes workspace', () => {
     expect(await page.title()).toBe('Notes · Tavrel');
   });
 
+  it('starts the library without the editor, and a build without accounts without the cloud client', async () => {
+    const context = await site.newVisitor();
+    const page = await context.newPage();
+    const loaded: Promise<string>[] = [];
+    const keepScript = (response: Response) => {
+      if (response.url().endsWith('.js')) loaded.push(response.text());
+    };
+    page.on('response', keepScript);
+    await page.goto(`${site.origin}/app/`);
+    await page.getByRole('heading', { name: 'Add your first game' }).waitFor();
+    // The page's own scripts; the editor's code follows once the page is idle.
+    const html = await (await page.request.get(`${site.origin}/app/`)).text();
+    const first = [...html.matchAll(/(?:src|href)="([^"]+\.js)"/g)].map((match) => match[1]);
+    const firstTexts = await Promise.all(
+      first.map(async (path) => (await page.request.get(`${site.origin}${path}`)).text()),
+    );
+    expect(firstTexts.length).toBeGreaterThan(0);
+    expect(firstTexts.filter((text) => text.includes('ProseMirror-trailingBreak'))).toEqual([]);
+    // A script arriving later would have its body read after the page closes.
+    page.off('response', keepScript);
+    const texts = await Promise.all(loaded);
+    expect(texts.filter((text) => /GoTrueClient|RealtimeClient|PostgrestClient/.test(text))).toEqual([]);
+  });
+
   it('opens the add-game dialog from "?add=1" and drops the parameter without a new history entry', async () => {
     const page = await visit('/app/?add=1');
     await page.getByRole('dialog').getByLabel('Search games').waitFor();
@@ -132,6 +156,24 @@ describe('notes workspace', () => {
     await page.getByRole('heading', { name: 'Pick a note' }).waitFor();
     await page.goForward();
     await page.getByLabel('Note title').waitFor();
+  });
+
+  // A player's pace: 40-60 ms between keys. The break before Enter moves what the page does in
+  // the background (the text report lands 600 ms after the last edit) across the new line's first keys.
+  it.each([0, 650])('keeps keys typed at a player pace in order with a %i ms break before Enter', async (breakMs) => {
+    const page = await visitWithFolder();
+    await newNote(page);
+    const editor = page.locator('.tavrel-prose');
+    const box = (await editor.boundingBox())!;
+    await page.mouse.click(box.x + 40, box.y + 12, { delay: 80 });
+    const typeAtPace = async (keys: string[]) => {
+      for (const [index, key] of keys.entries()) await page.keyboard.press(key, { delay: 40 + ((index * 7) % 21) });
+    };
+    await typeAtPace([...'Strength build']);
+    await page.waitForTimeout(breakMs); // part of the input: the player's break
+    await typeAtPace(['Enter', ...'/co']);
+    await page.locator('.tavrel-slash-menu').waitFor();
+    expect(await editor.locator('p').allTextContents()).toEqual(['Strength build', '/co']);
   });
 
   it('offers the filter from the fourth note on and filters by title and body', async () => {
@@ -328,5 +370,44 @@ describe('notes workspace', () => {
     expect(await page.getByTestId('sync-line').textContent()).toBe('Saved on this device only');
     await page.keyboard.press('Escape');
     await menu.waitFor({ state: 'detached' });
+  });
+});
+
+describe("a browser that won't keep the notes", () => {
+  it('explains blocked site data instead of loading forever', async () => {
+    const context = await site.newVisitor();
+    // What Chromium does where site data is blocked: the database API refuses at once.
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException('access to the Indexed Database API is denied in this context.', 'SecurityError');
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(`${site.origin}/app/`);
+    const alert = page.getByRole('alert');
+    await alert.waitFor();
+    expect(await alert.innerText()).toMatch(/^Notes can't be stored in this browser\n.*allow site data/s);
+    expect(await page.getByRole('status', { name: 'Loading' }).count()).toBe(0);
+  });
+
+  it('says a change was not saved when the storage is full, and never calls it saved', async () => {
+    const page = await visitWithFolder();
+    await newNote(page);
+    await expect.poll(() => page.getByTestId('sync-line').innerText()).toBe('Saved on this device only');
+    // The browser's answer to a write that does not fit (headless Chromium
+    // does not apply a quota override to a visitor's context).
+    await page.evaluate(() => {
+      for (const method of ['put', 'add'] as const) {
+        IDBObjectStore.prototype[method] = () => {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
+      }
+    });
+    await page.getByLabel('Note title').fill('Too big to keep');
+    const alert = page.getByRole('alert');
+    await alert.waitFor();
+    expect(await alert.innerText()).toMatch(/^Your latest changes were not saved\n.*storage for Tavrel is full/s);
+    expect(await page.getByTestId('sync-line').innerText()).toBe('Not saved');
+    expect((await storedRows(page, 'notes')).map((note) => note.title)).not.toContain('Too big to keep');
   });
 });

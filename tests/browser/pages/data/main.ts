@@ -8,6 +8,7 @@ import { createNote } from '../../../../web/data/noteOps';
 import { watchNotes } from '../../../../web/data/queries';
 import { onLocalChange } from '../../../../web/data/changeSignal';
 import { NoteDoc } from '../../../../web/data/noteDoc';
+import { cachedNotePorts } from '../../../../web/data/noteDocAdapters';
 import { noteContent } from '../../../../web/data/noteDocLayout';
 import type { NoteRecord } from '../../../../web/data/records';
 import { crossWindowBench, openTimeBench } from './bench';
@@ -39,7 +40,7 @@ const driver = {
   },
 
   async openNote(noteId: string): Promise<void> {
-    const note = new NoteDoc({ db: openCache(CACHE_NAME), noteId });
+    const note = new NoteDoc({ noteId, ports: cachedNotePorts(openCache(CACHE_NAME), noteId) });
     noteDocs.set(noteId, note);
     await note.ready;
   },

@@ -13,7 +13,8 @@ function openSide(doc: Y.Doc, user: { key: string; name: string; color: string }
     doc,
     awareness,
     myKey: user.key,
-    hadRemote: false,
+    cloudState: 'local',
+    subscribeCloudState: () => () => {},
     setActivity(patch: ActivityPatch) {
       const current = awareness.getLocalState()?.user as Record<string, unknown>;
       awareness.setLocalStateField('user', { ...current, ...patch });

@@ -28,6 +28,7 @@ function JoinedBench() {
             note={note}
             editable
             seedText=""
+            neverSynced
             newId={testId}
             onEditor={(editor) => editor && (window.benchEditors[index] = editor)}
           />

@@ -19,9 +19,14 @@ let client: SupabaseClient;
 let userId = '';
 let device: { cache: LocalCache; engine: SyncEngine } | null = null;
 
-function newDevice(): { cache: LocalCache; engine: SyncEngine } {
-  device?.engine.stop();
+/** A new device with an open, empty cache; the previous one is stopped and its cache deleted. */
+async function newDevice(): Promise<{ cache: LocalCache; engine: SyncEngine }> {
+  if (device) {
+    device.engine.stop();
+    await device.cache.delete();
+  }
   const cache = new LocalCache(`tavrel-bench-${newId()}`);
+  await cache.open();
   const engine = new SyncEngine({ cache, cloud: new SupabaseCloud(client), userId, clientId: newId(), environment });
   device = { cache, engine };
   return device;
@@ -41,9 +46,12 @@ const syncBench = {
     userId = answer.data.user.id;
   },
 
-  /** One run of a new device: the whole account into an empty cache. */
+  /**
+   * One run of a new device: the whole account into an empty cache. The
+   * cache is opened before the clock starts, as the app opens it at load.
+   */
   async pullIntoEmptyCache(): Promise<{ ms: number; notes: number }> {
-    const { cache, engine } = newDevice();
+    const { cache, engine } = await newDevice();
     const ms = await timed(() => engine.syncNow());
     if (engine.getSnapshot().status !== 'idle') throw new Error(`pull failed: ${engine.getSnapshot().error}`);
     return { ms, notes: await cache.notes.count() };
@@ -74,15 +82,25 @@ const syncBench = {
     return { ms, pending: engine.getSnapshot().pending };
   },
 
+  /** One run after `count` notes already in the cloud were edited on the device. */
+  async pushEditedNotes(count: number): Promise<{ ms: number; pending: number }> {
+    if (!device) throw new Error('no device');
+    const { cache, engine } = device;
+    const notes = await cache.notes.limit(count).toArray();
+    for (const note of notes) await setNoteBody(cache, note.id, `${note.body} edited`);
+    const ms = await timed(() => engine.syncNow());
+    return { ms, pending: engine.getSnapshot().pending };
+  },
+
   /** Starts this device's engine, which wakes on local changes and on the realtime channel. */
   async startDevice(): Promise<void> {
-    const { engine } = newDevice();
+    const { engine } = await newDevice();
     engine.start();
     await engine.syncNow();
   },
 
   async firstNoteId(): Promise<string> {
-    return (await device!.cache.notes.orderBy('sortOrder').first())!.id;
+    return (await device!.cache.notes.toCollection().first())!.id;
   },
 
   /** Types into a note; returns the wall-clock time of the write. */
