@@ -190,7 +190,8 @@ describe('the game rail and its badges', () => {
         .getByRole('button', { name })
         .locator('.game-badge')
         .evaluate((badge) => parseFloat(getComputedStyle(badge).borderTopLeftRadius));
-    await expect.poll(() => radius('Minecraft')).toBeLessThan(await radius('Elden Ring'));
+    // Both radii move at once (a short transition): compare them in each poll.
+    await expect.poll(async () => (await radius('Elden Ring')) - (await radius('Minecraft'))).toBeGreaterThan(0);
 
     await rail.getByRole('button', { name: 'Elden Ring' }).click();
     expect(await page.getByTestId('selected').textContent()).toBe('Elden Ring');
