@@ -45,8 +45,7 @@ describe('hands-free hotkeys', () => {
     await scene?.stop();
   });
 
-  it('ticks the first unticked item from a locked overlay while the game keeps the focus', async (test) => {
-    if (scene.app.process.output().includes('global hotkeys are not available')) test.skip();
+  it('ticks the first unticked item from a locked overlay while the game keeps the focus', async () => {
     await scene.press(HOTKEYS.tickNext.xdotool);
     await waitFor('the tick in the main window', async () => ((await checked().count()) === 1 ? true : undefined));
     expect(await checkedTexts()).toEqual([ITEMS[0]]);

@@ -5,6 +5,7 @@ import type { Locator, Page } from 'playwright-core-140';
 import { FOLDER_ICONS } from '../../web/workspace/notes/folderIcons';
 import { APP_ORIGIN, invokeValue, startApp, type RunningApp } from './harness/app';
 import { run, waitFor } from './harness/processes';
+import { seedGuestLibrary, type Seeded } from './harness/workspace';
 import { windowTitled } from './harness/x11';
 
 // What a player sees on a fresh install: every screen of the main window at
@@ -17,69 +18,16 @@ import { windowTitled } from './harness/x11';
 const SHOTS = join(import.meta.dirname, '.output', 'look');
 const MAIN_SIZE = { width: 1280, height: 820 };
 
-interface Seeded {
-  gameId: string;
-  folderId: string;
-  noteId: string;
-}
-
 /** A game with one folder per icon and enough long notes in the first to scroll. */
-async function seedLibrary(page: Page): Promise<Seeded> {
-  return page.evaluate(async (icons: readonly string[]) => {
-    const now = Date.now();
-    const flags = { createdAt: now, updatedAt: now, deletedAt: null, dirty: 1, synced: 0 };
-    const gameId = crypto.randomUUID();
-    const folderIds = icons.map(() => crypto.randomUUID());
-    const noteIds = Array.from({ length: 30 }, () => crypto.randomUUID());
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tavrel-guest');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
-    write.objectStore('games').put({
-      id: gameId,
-      slug: null,
-      name: 'Hollow Knight',
-      color: '#38bdf8',
-      sortOrder: 1,
-      pinned: false,
-      viaShare: 0,
-      ...flags,
-    });
-    icons.forEach((icon, index) =>
-      write.objectStore('folders').put({
-        id: folderIds[index],
-        gameId,
-        name: `Folder ${index + 1}`,
-        icon,
-        color: null,
-        sortOrder: index + 1,
-        version: 1,
-        role: 'admin',
-        ownerId: null,
-        ...flags,
-      }),
-    );
-    noteIds.forEach((id, index) =>
-      write.objectStore('notes').put({
-        id,
-        folderId: folderIds[0],
-        title: `Boss ${index + 1}: the one with the needle and the long title`,
-        icon: null,
-        body: 'Dodge the needle, strike twice, dash through, heal only while she stays in the far corner. '.repeat(4),
-        sortOrder: index + 1,
-        version: 1,
-        ...flags,
-      }),
-    );
-    await new Promise<void>((resolve, reject) => {
-      write.oncomplete = () => resolve();
-      write.onerror = () => reject(write.error);
-    });
-    db.close();
-    return { gameId, folderId: folderIds[0]!, noteId: noteIds[0]! };
-  }, FOLDER_ICONS);
+function seedLibrary(page: Page): Promise<Seeded> {
+  return seedGuestLibrary(page, {
+    game: 'Hollow Knight',
+    folders: FOLDER_ICONS.map((icon, index) => ({ name: `Folder ${index + 1}`, icon })),
+    notes: Array.from({ length: 30 }, (_, index) => ({
+      title: `Boss ${index + 1}: the one with the needle and the long title`,
+      body: 'Dodge the needle, strike twice, dash through, heal only while she stays in the far corner. '.repeat(4),
+    })),
+  });
 }
 
 interface Region {

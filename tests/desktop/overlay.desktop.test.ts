@@ -5,11 +5,20 @@ import { startDesktop, type Desktop } from './harness/display';
 import { testGameBinary } from './harness/game';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
 import { addCustomGame } from './harness/workspace';
-import { activeWindow, describeWindow, inside, popupMenu, trayIcon, windowTitled } from './harness/x11';
+import {
+  activeWindow,
+  activeWindowsUntil,
+  describeWindow,
+  inside,
+  popupMenu,
+  trayIcon,
+  windowTitled,
+  type X11Window,
+} from './harness/x11';
 
 // A tied pin over a real X11 "game" window: the overlay shows inside the
 // game's client area without taking focus, follows the game when it moves,
-// and lets clicks through to the game while locked.
+// takes clicks while unlocked and lets them through to the game while locked.
 const GAME_TITLE = 'Tavrel Test Game';
 
 interface OverlayStatus {
@@ -70,17 +79,26 @@ describe('the overlay over a running game', () => {
   it('shows a tied pin inside the game without taking the focus', async () => {
     const gameBefore = await gameWindow();
     expect(await activeWindow(app.env)).toBe(gameBefore.id);
-    expect(await invoke(main, 'overlay_pin', pin())).toEqual({ ok: true, value: null });
-    let seen = '';
-    const placed = await waitFor('the overlay inside the game', async () => {
+    const overlayInsideGame = async () => {
       const [overlay, game] = [await overlayWindow(), await gameWindow()];
-      seen = `overlay ${JSON.stringify(overlay)} game ${JSON.stringify(game)}`;
       return overlay.viewable && inside(overlay, game) ? overlay : undefined;
-    }).catch((error: Error) => {
-      throw new Error(`${error.message}; last seen ${seen}`);
-    });
-    expect(placed.height).toBeLessThanOrEqual(500);
-    expect(await activeWindow(app.env)).toBe(gameBefore.id);
+    };
+    let placed: X11Window | undefined;
+    // The focus goes to the main window on purpose once the overlay is in
+    // place: the game must have kept it until then.
+    const active = await activeWindowsUntil(
+      app.env,
+      async () => {
+        expect(await invoke(main, 'overlay_pin', pin())).toEqual({ ok: true, value: null });
+        placed = await waitFor('the overlay inside the game', overlayInsideGame);
+      },
+      (await windowTitled(app.env, 'Tavrel')).id,
+    );
+    expect(active).toEqual([gameBefore.id]);
+    expect(placed!.height).toBeLessThanOrEqual(500);
+    // Hidden while the game is behind, back when it is in front again.
+    await run('xdotool', ['windowactivate', '--sync', gameBefore.id], app.env);
+    await waitFor('the overlay back inside the game', overlayInsideGame);
     expect((await status()).visible).toBe(true);
   });
 
@@ -107,20 +125,50 @@ describe('the overlay over a running game', () => {
     expect(inside(moved, gameAfter)).toBe(true);
   });
 
-  it('lets a click at the locked overlay centre reach the game', async () => {
-    expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
-    expect((await status()).locked).toBe(true);
+  it('takes a click at its centre while unlocked, lets it through to the game while locked, and takes it again unlocked', async () => {
+    const overlayPage = await app.overlayPage();
+    await overlayPage.evaluate(() => {
+      const counted = window as unknown as { pressesSeen: number };
+      counted.pressesSeen = 0;
+      window.addEventListener('mousedown', () => counted.pressesSeen++, true);
+    });
+    const overlayPresses = () => overlayPage.evaluate(() => (window as unknown as { pressesSeen: number }).pressesSeen);
+    const gameClicks = () =>
+      [...(game?.output() ?? '').matchAll(/^click (-?\d+) (-?\d+)$/gm)].map((match) => ({
+        x: Number(match[1]),
+        y: Number(match[2]),
+      }));
     const overlay = await overlayWindow();
     const centreX = overlay.x + Math.floor(overlay.width / 2);
     const centreY = overlay.y + Math.floor(overlay.height / 2);
-    await run('xdotool', ['mousemove', '--sync', String(centreX), String(centreY), 'click', '1'], app.env);
+    const clickCentre = async () => {
+      // A synced move to where the pointer already is would wait forever.
+      const there = (await run('xdotool', ['getmouselocation'], app.env)).startsWith(`x:${centreX} y:${centreY} `);
+      const move = there ? [] : ['mousemove', '--sync', String(centreX), String(centreY)];
+      await run('xdotool', [...move, 'click', '1'], app.env);
+    };
+    const overlayTakesTheClick = async (what: string) => {
+      const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
+      await clickCentre();
+      await waitFor(what, async () => ((await overlayPresses()) > pressesBefore ? true : undefined));
+      // X hands a press to one window only, so this one did not reach the game.
+      expect(gameClicks()).toHaveLength(clicksBefore);
+    };
+
+    await overlayTakesTheClick('the unlocked overlay to take the click');
+
+    expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
+    expect((await status()).locked).toBe(true);
+    const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
+    await clickCentre();
     const gameAt = await gameWindow();
-    const click = await waitFor('the game to report the click', async () => {
-      const match = /click (-?\d+) (-?\d+)\s*$/.exec(game?.output() ?? '');
-      return match ? { x: Number(match[1]), y: Number(match[2]) } : undefined;
-    });
+    const click = await waitFor('the game to report the click', async () => gameClicks()[clicksBefore]);
     expect(click).toEqual({ x: centreX - gameAt.x, y: centreY - gameAt.y });
+    expect(await overlayPresses()).toBe(pressesBefore);
     expect((await overlayWindow()).viewable).toBe(true);
+
+    expect(await invoke(main, 'overlay_set_locked', { locked: false })).toEqual({ ok: true, value: null });
+    await overlayTakesTheClick('the overlay, unlocked again, to take the click');
   });
 
   it('keeps the overlay place for the game after "Quit Tavrel" in the tray and a new start', async () => {
@@ -149,15 +197,16 @@ describe('the overlay over a running game', () => {
     await waitForDetection();
     await run('xdotool', ['windowactivate', '--sync', game.id], app.env);
     expect(await invoke(main, 'overlay_set_visible', { visible: true })).toEqual({ ok: true, value: null });
-    const restored = await waitFor('the overlay shown again', async () => {
+    const seen: string[] = [];
+    const restored = await waitFor('the overlay shown again at its place', async () => {
       const overlay = await overlayWindow();
-      return overlay.viewable ? overlay : undefined;
+      seen.push(`${overlay.x},${overlay.y} ${overlay.width}x${overlay.height}${overlay.viewable ? '' : ' hidden'}`);
+      return overlay.viewable && overlay.x === moved.x && overlay.y === moved.y ? overlay : undefined;
+    }).catch((error: Error) => {
+      throw new Error(
+        `${error.message}; moved to ${moved.x},${moved.y} from ${before.x},${before.y}; last seen ${seen.slice(-10).join('; ')}`,
+      );
     });
-    expect([restored.x, restored.y, restored.width, restored.height]).toEqual([
-      moved.x,
-      moved.y,
-      moved.width,
-      moved.height,
-    ]);
+    expect([restored.width, restored.height]).toEqual([moved.width, moved.height]);
   });
 });

@@ -114,4 +114,35 @@ describe('the overlay control page', () => {
     await pinnedCard().getByRole('button', { name: 'Close overlay' }).click();
     await waitFor('no pin', async () => ((await status()).pin === null ? true : undefined));
   });
+
+  it("keeps a game's link, place, opacity and pin when the cloud gives the game a new id", async () => {
+    const gameId = (await status()).detected?.gameId;
+    expect(gameId).toBeTruthy();
+    const note = { gameId: gameId!, folderId: crypto.randomUUID(), noteId: crypto.randomUUID() };
+    await invokeValue(main, 'set_binding', { gameId: note.gameId, process: 'cs2.exe' });
+    await invokeValue(main, 'save_overlay_opacity', { gameId: note.gameId, opacity: 0.5 });
+    await invokeValue(main, 'overlay_pin', { ...note, tied: true });
+    await run('xdotool', ['windowactivate', '--sync', gameWindowId], app.env);
+    await waitFor('the overlay shown over the game', async () => ((await status()).visible ? true : undefined));
+
+    const cloudId = crypto.randomUUID();
+    await invokeValue(main, 'move_game_data', { fromGameId: note.gameId, toGameId: cloudId });
+    expect((await status()).pin).toEqual({ ...note, gameId: cloudId, tied: true });
+    const bindings = await invokeValue<{ gameId: string; processes: string[]; isOverride: boolean }[]>(
+      main,
+      'get_bindings',
+    );
+    expect(bindings.map((binding) => binding.gameId)).toEqual([cloudId]);
+    expect(bindings[0]).toMatchObject({ processes: ['cs2.exe'], isOverride: true });
+    expect(await invokeValue(main, 'get_overlay_state', { gameId: cloudId })).toMatchObject({ opacity: 0.5 });
+    expect(await invokeValue(main, 'get_overlay_state', { gameId: note.gameId })).toBeNull();
+    // The watcher's next scans still find the running game, under its new id, and the overlay stays over it.
+    await waitFor('the game detected under its new id', async () => {
+      const now = await status();
+      return now.detected?.gameId === cloudId && now.running.some((game) => game.gameId === cloudId) && now.visible
+        ? true
+        : undefined;
+    });
+    await invokeValue(main, 'overlay_close');
+  });
 });

@@ -77,8 +77,7 @@ describe('the overlay page in the desktop app', () => {
     overlay.off('request', record);
   });
 
-  it('locks from its menu and unlocks with the lock hotkey', async (test) => {
-    if (app.process.output().includes('global hotkeys are not available')) test.skip();
+  it('locks from its menu and unlocks with the lock hotkey', async () => {
     await overlay.getByRole('button', { name: 'Overlay menu' }).click();
     await overlay.getByRole('menuitem', { name: /^Lock \(clicks go to the game\)/ }).click();
     await overlay.locator('.ovl-locked-label').waitFor();

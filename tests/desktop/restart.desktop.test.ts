@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { appEnv, makeUserDirs, startApp, tavrelBinary, type UserDirs } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { run, startProcess, waitFor } from './harness/processes';
-import { netWmState, windowTitled, windowsTitled } from './harness/x11';
+import { netWmState, windowTitled } from './harness/x11';
 
 const APP_ID = process.env.TAVREL_APP_ID ?? 'app.tavrel.desktop';
 
@@ -76,22 +76,54 @@ describe('starting the desktop app again', () => {
     }
   });
 
-  it('ends with the error and no window when the data directory cannot be created', async () => {
+  it('ends with exit code 1, the error and no window shown at any time when the data directory cannot be created', async () => {
     const blocked = makeUserDirs();
+    const maps = await watchWindowMaps(desktop.env);
     try {
       mkdirSync(blocked.env.XDG_DATA_HOME!, { recursive: true });
       writeFileSync(join(blocked.env.XDG_DATA_HOME!, APP_ID), 'a file where the directory belongs');
       const app = startProcess(tavrelBinary(), [], { env: appEnv(desktop, blocked) });
       try {
-        const code = await app.exited;
-        expect(code).not.toBe(0);
+        expect(await app.exited).toBe(1);
         expect(app.output()).toMatch(/error while running Tavrel: .+/);
-        expect(await windowsTitled(desktop.env, 'Tavrel')).toEqual([]);
       } finally {
         await app.stop();
       }
+      expect(await maps.seenSinceStart()).toEqual([]);
     } finally {
+      await maps.stop();
       blocked.remove();
     }
   });
 });
+
+/**
+ * Records every window mapped on the display from now on. Two marks on the
+ * root window bracket the record, so it is complete up to the moment asked.
+ */
+async function watchWindowMaps(env: NodeJS.ProcessEnv) {
+  const watcher = startProcess('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure', '-event', 'property'], {
+    env,
+  });
+  let marks = 0;
+  const mark = async () => {
+    const name = `_TAVREL_MARK_${++marks}`;
+    // Set again until seen: the watcher may not be listening yet when it starts.
+    await waitFor(`the watcher to see ${name}`, async () => {
+      if (watcher.output().includes(name)) return true;
+      await run('xprop', ['-root', '-f', name, '8s', '-set', name, 'x'], env);
+      return undefined;
+    });
+    return name;
+  };
+  const first = await mark();
+  return {
+    async seenSinceStart(): Promise<string[]> {
+      const last = await mark();
+      const text = watcher.output();
+      const between = text.slice(text.indexOf(first), text.indexOf(last));
+      return between.split('\n').filter((line) => line.startsWith('MapNotify'));
+    },
+    stop: () => watcher.stop(),
+  };
+}

@@ -1,17 +1,22 @@
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
 import { invoke, startApp, type HostInternals, type RunningApp } from './harness/app';
-import { invokeWithKey } from './harness/channel';
+import { invokeWithKey, windowActionWithKey } from './harness/channel';
+import { startStandInGame } from './harness/game';
 import { run, waitFor } from './harness/processes';
 import { DEFAULT_SETTINGS } from './harness/settings';
 import {
   activeWindow,
+  activeWindowsUntil,
   describeDepth,
   describeWindow,
   netWmState,
   trayIcon,
   windowTitled,
   workArea,
+  type X11Window,
 } from './harness/x11';
 
 function internalsOf(page: Page) {
@@ -108,15 +113,94 @@ describe('the desktop app', () => {
     expect(reply).toMatchObject({ ok: false });
     const bindings = await invoke(main, 'get_bindings');
     expect(JSON.stringify(bindings)).not.toContain('forged.exe');
+    // Window operations ask for the key too: a forged close leaves the window shown.
+    expect(await windowActionWithKey(main, 'not-the-key', 'close')).toMatchObject({ ok: false });
+    expect(await windowActionWithKey(main, 'not-the-key', 'is_maximized')).toMatchObject({ ok: false });
+    expect((await windowTitled(app.env, 'Tavrel')).viewable).toBe(true);
   });
 
-  it('keeps pages on the application origin', async () => {
-    await main.evaluate(() => {
-      location.href = 'https://example.com/';
+  it('keeps pages on the application origin, handing clicked links to the system browser', async () => {
+    const requests: string[] = [];
+    const foreign = createServer((request, response) => {
+      requests.push(request.url ?? '');
+      response.end('<p>a foreign page</p>');
     });
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    expect(main.url()).toBe('tavrel://app/app/');
-    expect(await internalsOf(main)).toMatchObject({ label: 'main' });
+    await new Promise<void>((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    try {
+      const base = `http://127.0.0.1:${(foreign.address() as AddressInfo).port}`;
+      await main.evaluate((url) => {
+        location.href = url;
+      }, `${base}/by-script`);
+      // The link is decided after the script's navigation: once the system
+      // browser has it, both navigations have been refused.
+      await main.evaluate((url) => {
+        const link = document.createElement('a');
+        link.href = url;
+        document.body.append(link);
+        link.click();
+        link.remove();
+      }, `${base}/by-link`);
+      await waitFor('the link handed to the system browser', async () =>
+        app.user.openedLinks().includes(`${base}/by-link`) ? true : undefined,
+      );
+      expect(requests).toEqual([]);
+      expect(main.url()).toBe('tavrel://app/app/');
+      expect(await internalsOf(main)).toMatchObject({ label: 'main' });
+    } finally {
+      foreign.close();
+    }
+  });
+
+  it('lets pages write to the clipboard but not read it', async () => {
+    const outcome = await main.evaluate(async () => {
+      await navigator.clipboard.writeText('copied by the page');
+      return navigator.clipboard.readText().then(
+        () => 'read',
+        (error: Error) => `${error.name}: ${error.message}`,
+      );
+    });
+    expect(outcome).toBe('NotAllowedError: Read permission denied.');
+  });
+
+  it('refuses eval, scripts added at run time and images from foreign hosts; runs its own inline script', async () => {
+    // The page's own inline script (allowed by its hash) marks the main window.
+    expect(await main.evaluate(() => document.documentElement.classList.contains('has-titlebar'))).toBe(true);
+    // In a task of the page's own: code run through the debugging protocol may use eval.
+    await main.evaluate(() =>
+      setTimeout(() => {
+        const seen = { refused: [] as string[], evalResult: 'ran' };
+        (window as unknown as { policyProbe: typeof seen }).policyProbe = seen;
+        document.addEventListener('securitypolicyviolation', (event) =>
+          seen.refused.push(`${event.effectiveDirective} ${event.blockedURI}`),
+        );
+        try {
+          eval('1 + 1');
+        } catch (error) {
+          seen.evalResult = (error as Error).name;
+        }
+        const script = document.createElement('script');
+        script.textContent = 'document.body.dataset.injected = "yes"';
+        document.head.append(script);
+        const image = new Image();
+        image.src = 'https://images.example.com/cover.png';
+        document.body.append(image);
+      }, 0),
+    );
+    const outcome = await waitFor('three refusals', async () => {
+      const seen = await main.evaluate(() => {
+        const probe = (window as unknown as { policyProbe?: { refused: string[]; evalResult: string } }).policyProbe;
+        return (
+          probe && { ...probe, refused: [...probe.refused].sort(), injectedRan: 'injected' in document.body.dataset }
+        );
+      });
+      if (!seen || seen.refused.length < 3) throw new Error(`so far: ${JSON.stringify(seen)}`);
+      return seen;
+    });
+    expect(outcome).toEqual({
+      refused: ['img-src https://images.example.com/cover.png', 'script-src eval', 'script-src-elem inline'],
+      evalResult: 'EvalError',
+      injectedRan: false,
+    });
   });
 
   it('shares IndexedDB, localStorage and BroadcastChannel between the windows', async () => {
@@ -184,21 +268,39 @@ describe('the desktop app', () => {
 
   it('shows the overlay translucent, on top, out of the taskbar and without taking focus', async () => {
     const mainWindow = await windowTitled(app.env, 'Tavrel');
-    for (const round of [1, 2]) {
-      await invoke(main, 'overlay_set_visible', { visible: true });
-      const shown = await waitFor(`the overlay shown (${round})`, async () => {
-        const window = await windowTitled(app.env, 'Tavrel Overlay');
-        return window.viewable ? window : undefined;
-      });
-      const states = await netWmState(app.env, shown.id);
-      expect(states).toEqual(expect.arrayContaining(['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_ABOVE']));
-      expect(await describeDepth(app.env, shown.id)).toBe(32);
-      expect(await activeWindow(app.env)).toBe(mainWindow.id);
-      await invoke(main, 'overlay_set_visible', { visible: false });
-      await waitFor('the overlay hidden', async () =>
-        (await windowTitled(app.env, 'Tavrel Overlay')).viewable ? undefined : true,
+    // A window to hand the focus to on purpose once the overlay is shown.
+    const witness = await startStandInGame(app.env, 'focus-witness', 'Focus Witness', { width: 200, height: 150 });
+    try {
+      await waitFor('the witness window mapped', async () =>
+        (await describeWindow(app.env, witness.windowId)).viewable ? true : undefined,
       );
+      for (const round of [1, 2]) {
+        await run('xdotool', ['windowactivate', '--sync', mainWindow.id], app.env);
+        let shown: X11Window | undefined;
+        const active = await activeWindowsUntil(
+          app.env,
+          async () => {
+            await invoke(main, 'overlay_set_visible', { visible: true });
+            shown = await waitFor(`the overlay shown (${round})`, async () => {
+              const window = await windowTitled(app.env, 'Tavrel Overlay');
+              return window.viewable ? window : undefined;
+            });
+          },
+          witness.windowId,
+        );
+        expect(active).toEqual([mainWindow.id]);
+        const states = await netWmState(app.env, shown!.id);
+        expect(states).toEqual(expect.arrayContaining(['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_ABOVE']));
+        expect(await describeDepth(app.env, shown!.id)).toBe(32);
+        await invoke(main, 'overlay_set_visible', { visible: false });
+        await waitFor('the overlay hidden', async () =>
+          (await windowTitled(app.env, 'Tavrel Overlay')).viewable ? undefined : true,
+        );
+      }
+    } finally {
+      await witness.stop();
     }
+    await run('xdotool', ['windowactivate', '--sync', mainWindow.id], app.env);
   });
 
   it('turns a pressed hotkey into the overlay toggle', async () => {

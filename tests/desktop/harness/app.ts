@@ -1,10 +1,11 @@
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { basename, join, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core-140';
 import { startCdpProxy, type CdpProxy } from './cdpProxy';
 import { startDesktop, type Desktop } from './display';
 import { freePort, startProcess, waitFor, type Started } from './processes';
+import { describeWindow, windowsTitled } from './x11';
 
 export const REPO_ROOT = resolve(import.meta.dirname, '..', '..', '..');
 export const APP_ORIGIN = 'tavrel://app';
@@ -156,6 +157,13 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
         await new Promise((done) => addEventListener('load', done, { once: true }));
       const navigation = performance.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined;
       return performance.timeOrigin + (navigation?.loadEventEnd ?? performance.now());
+    });
+    // The page loads while the host still sets up, in a window not yet shown:
+    // the app is usable once that window is on screen.
+    await waitFor('the main window shown', async () => {
+      if (started.child.exitCode !== null) throw new Error(`tavrel ended: ${started.output()}`);
+      const ids = await windowsTitled(env, 'Tavrel', basename(binary));
+      return ids.length === 1 && (await describeWindow(env, ids[0]!)).viewable ? true : undefined;
     });
     return {
       desktop,

@@ -1,13 +1,22 @@
 import type { Page } from 'playwright-core-140';
 
+/** Calls the host's `invoke` with any key, bypassing window.__TAVREL_INTERNALS__. */
+export function invokeWithKey(page: Page, key: string, command: string, args: unknown): Promise<unknown> {
+  return callHost(page, 'invoke', [key, command, JSON.stringify(args)]);
+}
+
+/** Calls the host's `window_action` with any key. */
+export function windowActionWithKey(page: Page, key: string, action: string): Promise<unknown> {
+  return callHost(page, 'window_action', [key, action]);
+}
+
 /**
- * Speaks the web channel's own protocol on the page's transport, bypassing
- * window.__TAVREL_INTERNALS__, to call the host object with any key.
- * Message types: 3 init, 6 invoke method, 10 response.
+ * Speaks the web channel's own protocol on the page's transport to call a
+ * method of the host object. Message types: 3 init, 6 invoke method, 10 response.
  */
-export async function invokeWithKey(page: Page, key: string, command: string, args: unknown): Promise<unknown> {
+function callHost(page: Page, methodName: string, args: string[]): Promise<unknown> {
   return page.evaluate(
-    async ([invokeKey, name, argsJson]) => {
+    async ([wanted, methodArgs]) => {
       type Message = { type: number; id?: number; data?: unknown };
       type Transport = { send(text: string): void; onmessage: ((message: { data: string }) => void) | null };
       const transport = (window as unknown as { qt: { webChannelTransport: Transport } }).qt.webChannelTransport;
@@ -31,12 +40,13 @@ export async function invokeWithKey(page: Page, key: string, command: string, ar
         });
       try {
         const objects = (await send({ type: 3 }, 900001)) as { host: { methods: [string, number][] } };
-        const method = objects.host.methods.find(([methodName]) => methodName === 'invoke')?.[1];
-        return await send({ type: 6, object: 'host', method, args: [invokeKey, name, argsJson] }, 900002);
+        const method = objects.host.methods.find(([name]) => name === wanted)?.[1];
+        if (method === undefined) throw new Error(`the host has no method ${wanted}`);
+        return await send({ type: 6, object: 'host', method, args: methodArgs }, 900002);
       } finally {
         transport.onmessage = previous;
       }
     },
-    [key, command, JSON.stringify(args)] as const,
+    [methodName, args] as const,
   );
 }

@@ -62,15 +62,24 @@ export interface Seeded {
   noteId: string;
 }
 
-/** Writes a guest game with one folder and one note straight into the local cache. */
-export async function seedGuestNote(
-  page: Page,
-  names: { game: string; folder: string; note: string },
-): Promise<Seeded> {
-  return page.evaluate(async ({ game, folder, note }) => {
+/** What to write into the guest cache: one game, its folders, and notes in the first folder. */
+export interface GuestLibrary {
+  game: string;
+  folders: { name: string; icon?: string | null }[];
+  notes: { title: string; body?: string }[];
+}
+
+/**
+ * Writes a guest library straight into the local cache, in one transaction;
+ * answers the ids of the game, its first folder and that folder's first note.
+ */
+export async function seedGuestLibrary(page: Page, library: GuestLibrary): Promise<Seeded> {
+  return page.evaluate(async ({ game, folders, notes }) => {
     const now = Date.now();
-    const ids: Seeded = { gameId: crypto.randomUUID(), folderId: crypto.randomUUID(), noteId: crypto.randomUUID() };
     const flags = { createdAt: now, updatedAt: now, deletedAt: null, dirty: 1, synced: 0 };
+    const gameId = crypto.randomUUID();
+    const folderIds = folders.map(() => crypto.randomUUID());
+    const noteIds = notes.map(() => crypto.randomUUID());
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const open = indexedDB.open('tavrel-guest');
       open.onsuccess = () => resolve(open.result);
@@ -78,7 +87,7 @@ export async function seedGuestNote(
     });
     const write = db.transaction(['games', 'folders', 'notes'], 'readwrite');
     write.objectStore('games').put({
-      id: ids.gameId,
+      id: gameId,
       slug: null,
       name: game,
       color: '#38bdf8',
@@ -87,35 +96,48 @@ export async function seedGuestNote(
       viaShare: 0,
       ...flags,
     });
-    write.objectStore('folders').put({
-      id: ids.folderId,
-      gameId: ids.gameId,
-      name: folder,
-      icon: null,
-      color: null,
-      sortOrder: 1,
-      version: 1,
-      role: 'admin',
-      ownerId: null,
-      ...flags,
-    });
-    write.objectStore('notes').put({
-      id: ids.noteId,
-      folderId: ids.folderId,
-      title: note,
-      icon: null,
-      body: '',
-      sortOrder: 1,
-      version: 1,
-      ...flags,
-    });
+    folders.forEach((folder, index) =>
+      write.objectStore('folders').put({
+        id: folderIds[index],
+        gameId,
+        name: folder.name,
+        icon: folder.icon ?? null,
+        color: null,
+        sortOrder: index + 1,
+        version: 1,
+        role: 'admin',
+        ownerId: null,
+        ...flags,
+      }),
+    );
+    notes.forEach((note, index) =>
+      write.objectStore('notes').put({
+        id: noteIds[index],
+        folderId: folderIds[0],
+        title: note.title,
+        icon: null,
+        body: note.body ?? '',
+        sortOrder: index + 1,
+        version: 1,
+        ...flags,
+      }),
+    );
     await new Promise<void>((resolve, reject) => {
       write.oncomplete = () => resolve();
       write.onerror = () => reject(write.error);
     });
     db.close();
-    return ids;
-  }, names);
+    return { gameId, folderId: folderIds[0]!, noteId: noteIds[0]! };
+  }, library);
+}
+
+/** Writes a guest game with one folder and one note straight into the local cache. */
+export function seedGuestNote(page: Page, names: { game: string; folder: string; note: string }): Promise<Seeded> {
+  return seedGuestLibrary(page, {
+    game: names.game,
+    folders: [{ name: names.folder }],
+    notes: [{ title: names.note }],
+  });
 }
 
 /** True once the page has opened the guest cache with its schema. */

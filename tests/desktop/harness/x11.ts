@@ -1,4 +1,4 @@
-import { run } from './processes';
+import { run, startProcess, waitFor } from './processes';
 
 /** What the X server says about one top-level window. */
 export interface X11Window {
@@ -10,11 +10,14 @@ export interface X11Window {
   height: number;
 }
 
-/** The app's windows (WM_CLASS instance "tavrel") titled exactly `title`: not its tray icon or helpers. */
-export async function windowsTitled(env: NodeJS.ProcessEnv, title: string): Promise<string[]> {
+/**
+ * The app's windows titled exactly `title`: not its tray icon or helpers. Their
+ * WM_CLASS instance is the executable's name: "tavrel", or that of a test build.
+ */
+export async function windowsTitled(env: NodeJS.ProcessEnv, title: string, executable = 'tavrel'): Promise<string[]> {
   let ids: string[];
   try {
-    const out = await run('xdotool', ['search', '--classname', '^tavrel$'], env);
+    const out = await run('xdotool', ['search', '--classname', `^${executable}$`], env);
     ids = out.split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
@@ -51,8 +54,8 @@ export async function describeWindow(env: NodeJS.ProcessEnv, id: string): Promis
 }
 
 /** The one window titled `title` (fails when there is none or several). */
-export async function windowTitled(env: NodeJS.ProcessEnv, title: string): Promise<X11Window> {
-  const ids = await windowsTitled(env, title);
+export async function windowTitled(env: NodeJS.ProcessEnv, title: string, executable = 'tavrel'): Promise<X11Window> {
+  const ids = await windowsTitled(env, title, executable);
   if (ids.length !== 1) throw new Error(`expected one window titled ${title}, found ${ids.length}`);
   return describeWindow(env, ids[0]!);
 }
@@ -85,6 +88,49 @@ export async function workArea(
 /** The window that has the keyboard focus. */
 export async function activeWindow(env: NodeJS.ProcessEnv): Promise<string> {
   return (await run('xdotool', ['getactivewindow'], env)).trim();
+}
+
+let focusWatches = 0;
+
+/**
+ * The windows made active, in order, from the one active now until the window
+ * manager hands the focus to `witness` (which must not be active now). `act`
+ * runs in between; the window manager answers requests in the order they
+ * came, so once it has focused the witness it has done all `act` led it to.
+ */
+export async function activeWindowsUntil(
+  env: NodeJS.ProcessEnv,
+  act: () => Promise<void>,
+  witness: string,
+): Promise<string[]> {
+  const mark = `_TAVREL_FOCUS_WATCH_${process.pid}_${++focusWatches}`;
+  const setMark = (value: string) => run('xprop', ['-root', '-f', mark, '8s', '-set', mark, value], env);
+  // The watcher follows only properties that exist when it starts.
+  await setMark('made');
+  const watcher = startProcess('stdbuf', ['-oL', 'xprop', '-root', '-spy', '_NET_ACTIVE_WINDOW', mark], { env });
+  try {
+    // Set again until seen: the watcher may not be listening yet when it starts.
+    await waitFor('the focus watcher listening', async () => {
+      if (watcher.output().includes(`${mark}(STRING) = "listening"`)) return true;
+      await setMark('listening');
+      return undefined;
+    });
+    await act();
+    await run('xdotool', ['windowactivate', '--sync', witness], env);
+    const active = () =>
+      [...watcher.output().matchAll(/^_NET_ACTIVE_WINDOW\(WINDOW\): window id # (0x[0-9a-f]+)$/gm)].map((match) =>
+        String(parseInt(match[1]!, 16)),
+      );
+    const seen = await waitFor(`the focus on ${witness}`, async () =>
+      active().includes(witness) ? active() : undefined,
+    );
+    // Openbox says "none" for a moment at every switch.
+    const made = seen.slice(0, seen.indexOf(witness)).filter((id) => id !== '0');
+    return made.filter((id, index) => id !== made[index - 1]);
+  } finally {
+    await watcher.stop();
+    await run('xprop', ['-root', '-remove', mark], env);
+  }
 }
 
 /** The app's viewable windows of WM_CLASS instance "tavrel", titled or not. */
