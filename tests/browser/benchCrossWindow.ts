@@ -19,7 +19,16 @@ async function openWindow(site: Awaited<ReturnType<typeof openPageSite>>): Promi
   return page;
 }
 
-async function main(): Promise<void> {
+/** What one run measures, in milliseconds. */
+export interface CrossWindowFigures {
+  version: string;
+  delivery: number[];
+  commit: number[];
+  channelRoundTrip: number[];
+  opens: number[];
+}
+
+export async function measureCrossWindow(): Promise<CrossWindowFigures> {
   const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'data'));
   try {
     const writer = await openWindow(site);
@@ -39,14 +48,21 @@ async function main(): Promise<void> {
       OPEN_RUNS,
     ] as const);
     const version = site.browser.context.browser()?.version() ?? 'Chromium';
-    console.log(`Tavrel web data benchmark, ${version}, headless`);
-    console.log(summary('write -> other page live query delivers', run.delivery));
-    console.log(summary('  of which the write until committed', run.commit));
-    console.log(summary('BroadcastChannel round trip (same run)', run.channelRoundTrip));
-    console.log(summary(`open note with ${STORED_UPDATES} stored updates`, opens));
+    return { version, ...run, opens };
   } finally {
     await site.close();
   }
 }
 
-await main();
+export const OPEN_LABEL = `open note with ${STORED_UPDATES} stored updates`;
+
+async function main(): Promise<void> {
+  const run = await measureCrossWindow();
+  console.log(`Tavrel web data benchmark, ${run.version}, headless`);
+  console.log(summary('write -> other page live query delivers', run.delivery));
+  console.log(summary('  of which the write until committed', run.commit));
+  console.log(summary('BroadcastChannel round trip (same run)', run.channelRoundTrip));
+  console.log(summary(OPEN_LABEL, run.opens));
+}
+
+if (resolve(process.argv[1] ?? '') === import.meta.filename) await main();

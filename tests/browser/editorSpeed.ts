@@ -37,7 +37,16 @@ async function keystrokeLatencies(page: Page): Promise<number[]> {
   return samples();
 }
 
-async function main(): Promise<void> {
+/** What one run measures: the note's shape, opening times and keystroke latencies (ms). */
+export interface EditorFigures {
+  words: number;
+  checklists: number;
+  counters: number;
+  opens: number[];
+  latencies: number[];
+}
+
+export async function measureEditor(): Promise<EditorFigures> {
   const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'editor'));
   const { browser } = site;
   try {
@@ -55,22 +64,32 @@ async function main(): Promise<void> {
       opens.push(await timeToOpen(page, bench));
     }
     const latencies = await keystrokeLatencies(page!);
-    const words = await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length);
-    console.log(
-      `note: ~${words} words, ${await page!.locator('.tavrel-checklist-block').count()} checklists, ${await page!.locator('[data-counter]').count()} counters`,
-    );
-    console.log(
-      `open (navigation start to all counters drawn), ms: median ${percentile(opens, 50).toFixed(0)}, all ${opens.map((t) => t.toFixed(0)).join(', ')}`,
-    );
-    console.log(
-      `keystroke to paint, ms (${latencies.length} keys): median ${percentile(latencies, 50).toFixed(1)}, p95 ${percentile(latencies, 95).toFixed(1)}, max ${Math.max(...latencies).toFixed(1)}`,
-    );
+    return {
+      words: await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length),
+      checklists: await page!.locator('.tavrel-checklist-block').count(),
+      counters: await page!.locator('[data-counter]').count(),
+      opens,
+      latencies,
+    };
   } finally {
     await site.close();
   }
 }
 
-void main().catch((error) => {
-  console.error(error);
-  process.exitCode = 1;
-});
+async function main(): Promise<void> {
+  const run = await measureEditor();
+  console.log(`note: ~${run.words} words, ${run.checklists} checklists, ${run.counters} counters`);
+  console.log(
+    `open (navigation start to all counters drawn), ms: median ${percentile(run.opens, 50).toFixed(0)}, all ${run.opens.map((t) => t.toFixed(0)).join(', ')}`,
+  );
+  console.log(
+    `keystroke to paint, ms (${run.latencies.length} keys): median ${percentile(run.latencies, 50).toFixed(1)}, p95 ${percentile(run.latencies, 95).toFixed(1)}, max ${Math.max(...run.latencies).toFixed(1)}`,
+  );
+}
+
+if (resolve(process.argv[1] ?? '') === import.meta.filename) {
+  void main().catch((error) => {
+    console.error(error);
+    process.exitCode = 1;
+  });
+}

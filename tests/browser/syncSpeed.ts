@@ -1,22 +1,30 @@
 // Speed of the sync engine in headless Chromium against the local cloud
 // service: a new device pulling 5,000 notes into an empty cache (beside one
 // REST read of the same rows, in the same run), one run uploading 1,000 new
-// notes, and the time from a write on one device to its arrival on another
+// notes, one uploading edits of 1,000 notes already in the cloud, and the time from a write on one device to its arrival on another
 // of the same account through the realtime trigger.  Run: npm run bench:sync
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { signedInUser, startLocalService, TEST_PASSWORD } from '../../cloud/tests/service-harness';
-import { summary } from './benchStats';
+import { percentile, summary } from './benchStats';
 import { openPageSite } from './harness';
 
 const NOTES = 5000;
 const FOLDERS = 10;
 const INSERT_BATCH = 500;
-const PULL_RUNS = 5;
+const PULL_RUNS = 6;
 const PUSH_NOTES = 1000;
 const PUSH_RUNS = 3;
 const ARRIVALS = 20;
 const WIDTH = 52;
+
+function rawRead(page: Page): Promise<{ ms: number; notes: number }> {
+  return page.evaluate((rows) => window.syncBench.rawRead(rows), NOTES);
+}
+
+function pullIntoEmptyCache(page: Page): Promise<{ ms: number; notes: number }> {
+  return page.evaluate(() => window.syncBench.pullIntoEmptyCache());
+}
 
 async function main(): Promise<void> {
   const service = await startLocalService();
@@ -59,8 +67,16 @@ async function main(): Promise<void> {
     const pulls: number[] = [];
     const reads: number[] = [];
     for (let run = 0; run < PULL_RUNS; run++) {
-      const read = await one.evaluate((rows) => window.syncBench.rawRead(rows), NOTES);
-      const pull = await one.evaluate(() => window.syncBench.pullIntoEmptyCache());
+      // Alternating which goes first, so that neither always meets the
+      // service's caches warmed by the other.
+      let read, pull;
+      if (run % 2 === 0) {
+        read = await rawRead(one);
+        pull = await pullIntoEmptyCache(one);
+      } else {
+        pull = await pullIntoEmptyCache(one);
+        read = await rawRead(one);
+      }
       if (pull.notes !== NOTES || read.notes !== NOTES)
         throw new Error(`read ${read.notes} and pulled ${pull.notes} notes`);
       reads.push(read.ms);
@@ -72,6 +88,13 @@ async function main(): Promise<void> {
       const push = await one.evaluate((count) => window.syncBench.pushNewNotes(count), PUSH_NOTES);
       if (push.pending !== 0) throw new Error(`${push.pending} rows left after the push`);
       pushes.push(push.ms);
+    }
+
+    const edits: number[] = [];
+    for (let run = 0; run < PUSH_RUNS; run++) {
+      const push = await one.evaluate((count) => window.syncBench.pushEditedNotes(count), PUSH_NOTES);
+      if (push.pending !== 0) throw new Error(`${push.pending} rows left after the push`);
+      edits.push(push.ms);
     }
 
     await one.evaluate(() => window.syncBench.startDevice());
@@ -91,7 +114,14 @@ async function main(): Promise<void> {
     );
     console.log(summary(`pull of ${NOTES} notes into an empty cache (one run)`, pulls, reads, WIDTH));
     console.log(summary(`  baseline: one REST read of the same ${NOTES} rows`, reads, undefined, WIDTH));
+    // On a busy machine the two medians can come from different moments; a
+    // pull beside the read of its own turn cancels most of that.
+    const turns = pulls.map((pull, run) => pull / reads[run]);
+    console.log(
+      `  pull / read of the same turn: median ${percentile(turns, 50).toFixed(2)}x, each ${turns.map((turn) => turn.toFixed(2)).join(' ')}`,
+    );
     console.log(summary(`one run uploading ${PUSH_NOTES} new notes`, pushes, undefined, WIDTH));
+    console.log(summary(`one run uploading edits of ${PUSH_NOTES} synced notes`, edits, undefined, WIDTH));
     console.log(summary("write on one device -> in the other's cache", arrivals, undefined, WIDTH));
     console.log('  (includes the 800 ms pause after an edit and the 300 ms after a realtime change)');
   } finally {

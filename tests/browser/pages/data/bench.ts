@@ -5,6 +5,7 @@ import { noteDocName, openCache } from '../../../../web/data/localCache';
 import { createNote } from '../../../../web/data/noteOps';
 import { watchNotes } from '../../../../web/data/queries';
 import { NoteDoc } from '../../../../web/data/noteDoc';
+import { cachedNotePorts } from '../../../../web/data/noteDocAdapters';
 import { noteContent } from '../../../../web/data/noteDocLayout';
 
 const CACHE_NAME = 'tavrel-guest';
@@ -106,7 +107,7 @@ export async function openTimeBench(count: number, runs: number): Promise<number
     const noteId = `open-bench-${run}-${Date.now()}`;
     await storeUpdates(noteDocName(cache, noteId), count);
     const start = performance.now();
-    const note = new NoteDoc({ db: cache, noteId });
+    const note = new NoteDoc({ noteId, ports: cachedNotePorts(cache, noteId) });
     await note.ready;
     times.push(performance.now() - start);
     if (noteContent(note.doc).toString().length < count - 1) throw new Error('The note did not load whole');

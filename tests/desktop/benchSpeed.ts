@@ -1,0 +1,259 @@
+// Every speed figure of the app against its baseline, in one run:
+// - start to a usable main page, memory (PSS of the process tree) and idle CPU
+//   of the real app under Xvfb (window manager, compositor, tray), against a
+//   bare two-window Qt WebEngine program (build/bench/floor/tavrel_floor)
+//   started alternately with it on the same display;
+// - idle CPU with a note open (focused and not), with the stand-in game running
+//   and the overlay shown over it, and with the overlay locked;
+// - the web benchmarks in headless Chromium: cross-window delivery against the
+//   raw broadcast round trip, keystroke to paint and opening of a large note,
+//   opening a note document of 5,000 stored updates.
+// Run: npm run bench:speed (TAVREL_BENCH_RUNS, TAVREL_BENCH_IDLE_SECONDS to change the counts;
+// TAVREL_BENCH_PARTS=starts,scene,web to run only some parts; TAVREL_BENCH_THREADS=1 to print
+// what each thread used in every idle measurement).
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core-140';
+import { OPEN_LABEL, measureCrossWindow } from '../browser/benchCrossWindow';
+import { percentile } from '../browser/benchStats';
+import { measureEditor } from '../browser/editorSpeed';
+import { REPO_ROOT, appEnv, attachToPages, invokeValue, makeUserDirs, startApp } from './harness/app';
+import { startDesktop, type Desktop } from './harness/display';
+import { mainEditor, startHandsFreeScene } from './harness/handsFreeScene';
+import { cpuUse, groupMemoryKib, settle } from './harness/processCost';
+import { freePort, run, startProcess, waitFor, type Started } from './harness/processes';
+import { windowTitled } from './harness/x11';
+
+const RUNS = Number(process.env.TAVREL_BENCH_RUNS ?? 5);
+const IDLE_SECONDS = Number(process.env.TAVREL_BENCH_IDLE_SECONDS ?? 20);
+const PARTS = new Set((process.env.TAVREL_BENCH_PARTS ?? 'starts,scene,web').split(','));
+const PRINT_THREADS = process.env.TAVREL_BENCH_THREADS === '1';
+
+/** The element whose first paint makes a page usable: the floor's heading, the empty library's button. */
+const FLOOR_READY = 'floor-ready';
+const LIBRARY_USABLE = 'library-usable';
+
+function floorBinary(): string {
+  return process.env.TAVREL_FLOOR_BIN ?? join(REPO_ROOT, 'build', 'bench', 'floor', 'tavrel_floor');
+}
+
+/** One start of a program: spawn to usable page, then its settled memory and idle CPU. */
+interface StartFigures {
+  startMs: number;
+  pssKib: number;
+  ussKib: number;
+  idlePercent: number;
+}
+
+/** The page clock (ms since the epoch) at the first paint of the element named `name` for Element Timing. */
+async function firstPaintOf(page: Page, name: string): Promise<number> {
+  return page.evaluate(
+    (identifier) =>
+      new Promise<number>((resolve) => {
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries() as unknown as { identifier: string; renderTime: number }[]) {
+            if (entry.identifier === identifier) resolve(performance.timeOrigin + entry.renderTime);
+          }
+        }).observe({ type: 'element', buffered: true });
+      }),
+    name,
+  );
+}
+
+/** Idle CPU of the settled group over IDLE_SECONDS, with each thread's share printed when asked. */
+async function idlePercent(group: number, label: string): Promise<number> {
+  await settle(group);
+  const use = await cpuUse(group, IDLE_SECONDS);
+  if (PRINT_THREADS) {
+    console.log(`  ${label}: ${use.percent.toFixed(2)} % of a core`);
+    for (const { thread, percent, wakesPerSecond } of use.threads.filter((use) => use.percent >= 0.005)) {
+      console.log(
+        `    ${percent.toFixed(3).padStart(7)} %  ${wakesPerSecond.toFixed(1).padStart(6)} wakes/s  ${thread}`,
+      );
+    }
+  }
+  return use.percent;
+}
+
+async function idleFigures(group: number, startMs: number, label: string): Promise<StartFigures> {
+  const idle = await idlePercent(group, label);
+  const memory = groupMemoryKib(group);
+  return { startMs, pssKib: memory.pss, ussKib: memory.uss, idlePercent: idle };
+}
+
+async function runFloor(desktop: Desktop): Promise<StartFigures> {
+  const user = makeUserDirs();
+  const debugPort = await freePort();
+  const spawnedAt = Date.now();
+  const floor: Started = startProcess(floorBinary(), [], {
+    env: { ...appEnv(desktop, user), QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
+  });
+  try {
+    await waitFor('the floor program DevTools endpoint', async () => {
+      if (floor.child.exitCode !== null) throw new Error(`the floor program ended: ${floor.output()}`);
+      return (await fetch(`http://127.0.0.1:${debugPort}/json/version`)).ok ? true : undefined;
+    });
+    const pages = await attachToPages(debugPort);
+    try {
+      const main = await waitFor('the floor main page', async () => {
+        for (const page of pages.browser.contexts().flatMap((context) => context.pages())) {
+          if ((await page.title()) === 'Floor main') return page;
+        }
+        return undefined;
+      });
+      const readyAt = await firstPaintOf(main, FLOOR_READY);
+      return await idleFigures(floor.pid, readyAt - spawnedAt, 'floor');
+    } finally {
+      await pages.close();
+    }
+  } finally {
+    await floor.stop();
+    user.remove();
+  }
+}
+
+async function runApp(desktop: Desktop): Promise<StartFigures> {
+  const spawnedAt = Date.now();
+  const app = await startApp({ desktop });
+  try {
+    const readyAt = await firstPaintOf(await app.mainPage(), LIBRARY_USABLE);
+    return await idleFigures(app.process.pid, readyAt - spawnedAt, 'app, empty library');
+  } finally {
+    await app.stop();
+  }
+}
+
+type SceneState =
+  | 'overlay locked over the game'
+  | 'overlay shown over the game'
+  | 'a note open, not focused'
+  | 'a note open and focused';
+
+/** Idle CPU (percent of a core) of the app in each state of a session with a note, the game and the overlay. */
+async function sceneIdle(): Promise<Map<SceneState, number>> {
+  const figures = new Map<SceneState, number>();
+  const scene = await startHandsFreeScene();
+  try {
+    const group = scene.app.process.pid;
+    const measure = async (state: SceneState) => figures.set(state, await idlePercent(group, state));
+    await measure('overlay locked over the game');
+    await invokeValue(scene.main, 'overlay_set_locked', { locked: false });
+    await measure('overlay shown over the game');
+    await invokeValue(scene.main, 'overlay_set_visible', { visible: false });
+    await scene.game.stop();
+    const env = scene.app.env;
+    await run('xdotool', ['windowactivate', '--sync', (await windowTitled(env, 'Tavrel')).id], env);
+    await scene.main.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await measure('a note open, not focused');
+    await mainEditor(scene.main).locator('.ProseMirror').click();
+    await waitFor('the editor focused', async () =>
+      (await scene.main.evaluate(() => document.activeElement?.classList.contains('ProseMirror'))) ? true : undefined,
+    );
+    await measure('a note open and focused');
+    return figures;
+  } finally {
+    await scene.stop();
+  }
+}
+
+const median = (values: number[]) => percentile(values, 50);
+const verdict = (met: boolean) => (met ? 'met' : 'NOT met');
+const loadAverage = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(' ');
+
+function print(name: string, figure: string, bar = ''): void {
+  console.log(`${name.padEnd(54)} ${figure.padEnd(42)} ${bar}`);
+}
+
+/** Start, memory and idle CPU of the app and the floor, started in turn; answers the floor's idle CPU. */
+async function startsAndIdle(desktop: Desktop): Promise<number> {
+  const floor: StartFigures[] = [];
+  const app: StartFigures[] = [];
+  for (let index = 0; index < RUNS; index++) {
+    floor.push(await runFloor(desktop));
+    app.push(await runApp(desktop));
+  }
+  const floorStart = Math.round(median(floor.map((run) => run.startMs)));
+  const floorPss = median(floor.map((run) => run.pssKib));
+  const floorIdle = median(floor.map((run) => run.idlePercent));
+  const appStart = Math.round(median(app.map((run) => run.startMs)));
+  const appPss = median(app.map((run) => run.pssKib));
+  const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
+  print('floor: start to first page, PSS, idle', `${floorStart} ms, ${mib(floorPss)}, ${floorIdle.toFixed(2)} %`);
+  const startRatio = appStart / floorStart;
+  print(
+    'start to a usable main page',
+    `${appStart} ms, ratio ${startRatio.toFixed(2)}`,
+    `bar ≤ 1.2: ${verdict(startRatio <= 1.2)}`,
+  );
+  const pssRatio = appPss / floorPss;
+  print(
+    'memory (PSS of the process tree)',
+    `${mib(appPss)}, ratio ${pssRatio.toFixed(2)}`,
+    `bar ≤ 1.1: ${verdict(pssRatio <= 1.1)}`,
+  );
+  // PSS splits the engine's libraries among every process mapping them, other
+  // programs on the machine included; the private part does not depend on them.
+  const [floorUss, appUss] = [floor, app].map((runs) => median(runs.map((run) => run.ussKib)));
+  print(
+    'memory (private to the tree, USS)',
+    `${mib(appUss)} against ${mib(floorUss)}, ratio ${(appUss / floorUss).toFixed(2)}`,
+  );
+  printIdle('empty library', median(app.map((run) => run.idlePercent)), floorIdle);
+  return floorIdle;
+}
+
+function printIdle(state: string, percent: number, floorIdle: number, barred = true): void {
+  const excess = percent - floorIdle;
+  const bar = barred ? `bar ≤ 0.10: ${verdict(excess <= 0.1)}` : '(no bar)';
+  print(`idle, ${state}`, `${percent.toFixed(2)} % of a core, excess ${excess.toFixed(2)}`, bar);
+}
+
+async function webFigures(): Promise<void> {
+  const crossWindow = await measureCrossWindow();
+  const deliveryP95 = percentile(crossWindow.delivery, 95);
+  const roundTripP95 = percentile(crossWindow.channelRoundTrip, 95);
+  const deliveryRatio = deliveryP95 / roundTripP95;
+  print(
+    'cross-window delivery p95 / broadcast round trip p95',
+    `${deliveryP95.toFixed(2)} / ${roundTripP95.toFixed(2)} ms, ratio ${deliveryRatio.toFixed(1)}`,
+    `bar ≤ 3: ${verdict(deliveryRatio <= 3)}`,
+  );
+  const updatesOpen = median(crossWindow.opens);
+  print(`${OPEN_LABEL}, median`, `${updatesOpen.toFixed(1)} ms`, `bar ≤ 50: ${verdict(updatesOpen <= 50)}`);
+  const editor = await measureEditor();
+  const keyP95 = percentile(editor.latencies, 95);
+  print(
+    `editor keystroke to paint p95, ~${editor.words} words`,
+    `${keyP95.toFixed(1)} ms`,
+    `bar < 16: ${verdict(keyP95 < 16)}`,
+  );
+  const bigOpen = median(editor.opens);
+  print('opening that note, median', `${bigOpen.toFixed(0)} ms`, `bar ≤ 300: ${verdict(bigOpen <= 300)}`);
+}
+
+async function main(): Promise<void> {
+  console.log(
+    `Tavrel speed against its baselines: ${RUNS} alternating starts of each program, idle over ${IDLE_SECONDS} s`,
+  );
+  console.log(`load average at start: ${loadAverage()}`);
+  if (PARTS.has('starts') || PARTS.has('scene')) {
+    const desktop = await startDesktop();
+    try {
+      // The scene's states are excesses over the floor's idle, so the floor runs for them too.
+      const floorIdle = await startsAndIdle(desktop);
+      if (PARTS.has('scene')) {
+        const scene = await sceneIdle();
+        for (const [state, percent] of scene) printIdle(state, percent, floorIdle, state !== 'a note open and focused');
+      }
+    } finally {
+      await desktop.stop();
+    }
+  }
+  if (PARTS.has('web')) await webFigures();
+  console.log(`load average at end: ${loadAverage()}`);
+}
+
+await main();
