@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   # the C++ formatter (scripts/format.sh)
   clang-format-14
+  # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
   # host libraries
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,8 +17,9 @@ PACKAGES=(
   qt6-webchannel-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxcb1-dev
   # test environment: display, window manager, compositor, input, tray host,
-  # browser, system-call tracing
-  xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium strace
+  # browser, system-call tracing, clipboard reader, file attributes and mounts
+  # (a store file that may not be changed, a read-only or full disk)
+  xvfb openbox xcompmgr xdotool x11-utils tint2 dbus-x11 chromium strace xclip e2fsprogs mount
   # update signing, Windows cross builds, local cloud service
   minisign g++-mingw-w64-x86-64 wine64 postgresql
   # packages and their checks: icon sizes, the Windows installer, desktop
