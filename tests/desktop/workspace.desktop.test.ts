@@ -74,17 +74,22 @@ describe('the main window title bar', () => {
   it('moves the window when its title bar is dragged', async () => {
     const before = await describeWindow(app.env, window.id);
     // A press in the bar's empty part, away from the title text and the buttons.
-    await drag(before.x + 200, before.y + 16, [
-      [20, 10],
-      [60, 30],
-      [120, 60],
-    ]);
-    const moved = await waitFor('the window moved', async () => {
-      const now = await describeWindow(app.env, window.id);
-      return sameGeometry(now, before) ? undefined : now;
+    const [x, y] = [before.x + 200, before.y + 16];
+    // The window manager takes over once the page has asked the host to
+    // start the move, which can be after a quick drag has ended; a player's
+    // pointer keeps going until the window follows, and so does this one.
+    let dx = 20;
+    let moved: X11Window | undefined;
+    await drag(x, y, [[dx, dx / 2]], async () => {
+      moved = await waitFor('the window moved', async () => {
+        dx = dx >= 200 ? 190 : dx + 10;
+        await run('xdotool', ['mousemove', '--sync', String(x + dx), String(y + dx / 2)], app.env);
+        const now = await describeWindow(app.env, window.id);
+        return sameGeometry(now, before) ? undefined : now;
+      });
     });
-    expect(moved.x - before.x).toBeGreaterThan(0);
-    expect([moved.width, moved.height]).toEqual([before.width, before.height]);
+    expect(moved!.x - before.x).toBeGreaterThan(0);
+    expect([moved!.width, moved!.height]).toEqual([before.width, before.height]);
   });
 
   // Which way the window changed tells which border the window manager was
