@@ -280,6 +280,17 @@ describe('notes workspace', () => {
     await page.getByRole('heading', { name: 'Valorant' }).waitFor();
   });
 
+  it('keeps a title typed just before the page is left', async () => {
+    const page = await visitWithFolder();
+    await newNote(page);
+    // Left at once, inside the pause before a typed title is stored.
+    await page.getByLabel('Note title').fill('Retake B');
+    await page.reload();
+    await expect.poll(() => page.getByLabel('Note title').inputValue()).toBe('Retake B');
+    await expect.poll(() => noteTitles(page)).toEqual(['Retake B']);
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('tavrel.unsavedTitles'))).toBeNull();
+  });
+
   it('deletes a folder from its drawer only after confirmation', async () => {
     const page = await visitWithFolder();
     await page.getByRole('button', { name: 'Settings for Raid prep' }).click();

@@ -3,6 +3,7 @@ import type { Session } from '@supabase/supabase-js';
 import { accountsConfigured } from './config';
 import { GUEST_CACHE_NAME, openCache, setCurrentUser, userCacheName, type LocalCache } from './localCache';
 import { setSyncEngine, type SyncEngineHandle } from './syncEngineSlot';
+import { storeUnsavedTitles } from './unsavedTitles';
 
 export type AuthStatus = 'loading' | 'guest' | 'needs-mfa' | 'signed-in';
 
@@ -67,6 +68,10 @@ export function AuthProvider({ children, accounts = null }: AuthProviderProps) {
   useEffect(() => active?.follow(setView), [active]);
   const db = useMemo(() => cacheFor(view), [view]);
   useSignedInUser(active, view, db);
+  useEffect(() => {
+    // Titles typed as an earlier page went away; a cache that cannot be read says so itself.
+    if (db) storeUnsavedTitles(db).catch(() => undefined);
+  }, [db]);
   const refresh = useCallback(async () => {
     await active?.refresh();
   }, [active]);

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { LocalCache } from '../../data/localCache';
 import { DEFAULT_NOTE_TITLE, NOTE_TITLE_MAX, updateNote } from '../../data/noteOps';
+import { forgetUnsavedTitle, keepUnsavedTitle } from '../../data/unsavedTitles';
 import { titleFieldValue, titleToStore } from '../notes/noteText';
 
 /** A typed title is stored this long after the last key. */
@@ -36,19 +37,30 @@ export function TitleField({ db, noteId, title, editable, className }: TitleFiel
     if (!focused.current && pending.current === null) setText(titleFieldValue(title));
   }, [title]);
 
-  const save = useCallback(() => {
-    clearTimeout(timer.current);
-    const typed = pending.current;
-    pending.current = null;
-    if (typed === null) return;
-    const next = titleToStore(typed);
-    if (next !== stored.current) void updateNote(db, noteId, { title: next });
-  }, [db, noteId]);
+  /** Stores a pending title; one the page may not live to store is also kept until it is. */
+  const save = useCallback(
+    (leaving = false) => {
+      clearTimeout(timer.current);
+      const typed = pending.current;
+      pending.current = null;
+      if (typed === null) return;
+      const next = titleToStore(typed);
+      if (next === stored.current) return;
+      if (!leaving) {
+        void updateNote(db, noteId, { title: next });
+        return;
+      }
+      keepUnsavedTitle(db.name, noteId, next);
+      void updateNote(db, noteId, { title: next }).then(() => forgetUnsavedTitle(db.name, noteId, next));
+    },
+    [db, noteId],
+  );
 
   useEffect(() => {
-    window.addEventListener('pagehide', save);
+    const leave = () => save(true);
+    window.addEventListener('pagehide', leave);
     return () => {
-      window.removeEventListener('pagehide', save);
+      window.removeEventListener('pagehide', leave);
       save();
     };
   }, [save]);
@@ -72,7 +84,7 @@ export function TitleField({ db, noteId, title, editable, className }: TitleFiel
         setText(event.target.value);
         pending.current = event.target.value;
         clearTimeout(timer.current);
-        timer.current = setTimeout(save, TITLE_SAVE_DELAY_MS);
+        timer.current = setTimeout(() => save(), TITLE_SAVE_DELAY_MS);
       }}
     />
   );
