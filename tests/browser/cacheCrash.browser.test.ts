@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { BrowserContext, Locator, Page } from 'playwright-core';
 import { seededRandom } from '../../web/data/seededRandom';
+import { titleFieldValue } from '../../web/workspace/notes/noteText';
 import { accountButton, useCloudSite, type CloudUser } from './cloudSite';
 import { killableProfile, type KillableProfile, type KillTarget } from './killableProfile';
 import { ARRIVAL_MS, addGame, newFolder, newNote, query } from './workspaceSteps';
@@ -280,6 +281,8 @@ describe('the notes cache when the page is killed', () => {
             f: where.get('f')!,
             n: where.get('n')!,
           });
+          // Each round starts from titles in the store.
+          await commits.until((commit) => isNoteCommit(commit, where.get('n')!) && commit.row.title === title);
         }
         for (let round = 0; round < TYPING_KILLS; round++) {
           const context = `seed ${SEED}, round ${round}`;
@@ -305,7 +308,7 @@ describe('the notes cache when the page is killed', () => {
           // What was typed is kept up to the last commit at least, and nothing else appears.
           expect(titleAfter === titleBefore || title.startsWith(titleAfter), context).toBe(true);
           if (committedTitle !== undefined) expect(titleAfter.startsWith(committedTitle), context).toBe(true);
-          expect(await page.getByLabel('Note title').inputValue(), context).toBe(titleAfter);
+          expect(await page.getByLabel('Note title').inputValue(), context).toBe(titleFieldValue(titleAfter));
           expect(textAfter === textBefore || text.startsWith(plain(textAfter)), context).toBe(true);
           // The stored text is written after the document, so the document holds at least that much; a
           // title's write carries the text stored before the round, which the document has since replaced.
