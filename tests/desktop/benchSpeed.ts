@@ -1,8 +1,9 @@
 // Every speed figure of the app against its baseline, in one run:
-// - start to a usable main page, memory (PSS of the process tree) and idle CPU
-//   of the real app under Xvfb (window manager, compositor, tray), against a
-//   bare two-window Qt WebEngine program (build/bench/floor/tavrel_floor)
-//   started alternately with it on the same display;
+// - start to a usable main page (the first start on a new profile, and a start
+//   again on its data), memory (PSS of the process tree) and idle CPU of the
+//   real app under Xvfb (window manager, compositor, tray), against a bare
+//   two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
+//   alternately with it on the same display;
 // - idle CPU with a note open (focused and not), with the stand-in game running
 //   and the overlay shown over it, and with the overlay locked;
 // - the web benchmarks in headless Chromium: cross-window delivery against the
@@ -17,7 +18,16 @@ import type { Page } from 'playwright-core-140';
 import { OPEN_LABEL, measureCrossWindow } from '../browser/benchCrossWindow';
 import { percentile } from '../browser/benchStats';
 import { measureEditor } from '../browser/editorSpeed';
-import { REPO_ROOT, appEnv, attachToPages, invokeValue, makeUserDirs, startApp } from './harness/app';
+import {
+  REPO_ROOT,
+  appEnv,
+  attachToPages,
+  invokeValue,
+  makeUserDirs,
+  startApp,
+  type RunningApp,
+  type UserDirs,
+} from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { mainEditor, startHandsFreeScene } from './harness/handsFreeScene';
 import { cpuUse, groupMemoryKib, settle } from './harness/processCost';
@@ -112,14 +122,39 @@ async function runFloor(desktop: Desktop): Promise<StartFigures> {
   }
 }
 
-async function runApp(desktop: Desktop): Promise<StartFigures> {
+/** The app's figures from a first start (a new profile), and the start to a usable page of a second one on its data. */
+interface AppStartFigures extends StartFigures {
+  againMs: number;
+}
+
+/** Spawn to the empty library's first paint of one start on `user`'s data; `measure` runs before it stops. */
+async function startOnce<T>(
+  desktop: Desktop,
+  user: UserDirs,
+  measure: (app: RunningApp, startMs: number) => Promise<T>,
+): Promise<T> {
   const spawnedAt = Date.now();
-  const app = await startApp({ desktop });
+  const app = await startApp({ desktop, user });
   try {
     const readyAt = await firstPaintOf(await app.mainPage(), LIBRARY_USABLE);
-    return await idleFigures(app.process.pid, readyAt - spawnedAt, 'app, empty library');
+    return await measure(app, readyAt - spawnedAt);
   } finally {
     await app.stop();
+  }
+}
+
+async function runApp(desktop: Desktop): Promise<AppStartFigures> {
+  const user = makeUserDirs();
+  try {
+    // The first start makes the engine's profile and the notes cache on disk (the floor keeps
+    // its profile in memory); every later start, the one a player meets daily, opens them.
+    const first = await startOnce(desktop, user, (app, startMs) =>
+      idleFigures(app.process.pid, startMs, 'app, empty library'),
+    );
+    const againMs = await startOnce(desktop, user, async (_app, startMs) => startMs);
+    return { ...first, againMs };
+  } finally {
+    user.remove();
   }
 }
 
@@ -170,7 +205,7 @@ function print(name: string, figure: string, bar = ''): void {
 /** Start, memory and idle CPU of the app and the floor, started in turn; answers the floor's idle CPU. */
 async function startsAndIdle(desktop: Desktop): Promise<number> {
   const floor: StartFigures[] = [];
-  const app: StartFigures[] = [];
+  const app: AppStartFigures[] = [];
   for (let index = 0; index < RUNS; index++) {
     floor.push(await runFloor(desktop));
     app.push(await runApp(desktop));
@@ -184,9 +219,16 @@ async function startsAndIdle(desktop: Desktop): Promise<number> {
   print('floor: start to first page, PSS, idle', `${floorStart} ms, ${mib(floorPss)}, ${floorIdle.toFixed(2)} %`);
   const startRatio = appStart / floorStart;
   print(
-    'start to a usable main page',
+    'first start to a usable main page (new profile)',
     `${appStart} ms, ratio ${startRatio.toFixed(2)}`,
     `bar ≤ 1.2: ${verdict(startRatio <= 1.2)}`,
+  );
+  const againStart = Math.round(median(app.map((run) => run.againMs)));
+  const againRatio = againStart / floorStart;
+  print(
+    'start again to a usable main page (its profile)',
+    `${againStart} ms, ratio ${againRatio.toFixed(2)}`,
+    `bar ≤ 1.2: ${verdict(againRatio <= 1.2)}`,
   );
   const pssRatio = appPss / floorPss;
   print(
