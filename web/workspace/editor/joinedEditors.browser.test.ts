@@ -74,22 +74,36 @@ describe('joined editors', () => {
   });
 
   it('undoes only the local user change', async () => {
-    await prose('ann').locator('p').first().click();
+    // A click within half a second and a few pixels of the one before is a
+    // double click, which selects the word under it (and Enter would replace
+    // it): these clicks land at the start of the line, away from the centre
+    // where the tests before clicked.
+    const clickFirstLine = (side: 'ann' | 'bo') =>
+      prose(side)
+        .locator('p')
+        .first()
+        .click({ position: { x: 1, y: 5 } });
+    // Ann's edits less than half a second apart make one undo step. Her
+    // step is closed before and after this line, so that her undo takes
+    // back exactly the line, whatever the tests before did just now.
+    const endAnnUndoStep = () =>
+      page.evaluate(() => {
+        const { state } = window.benchEditors[0];
+        const undo = state.plugins.find((plugin) => (plugin as unknown as { key: string }).key === 'y-undo$');
+        (undo?.getState(state) as { undoManager: { stopCapturing(): void } }).undoManager.stopCapturing();
+      });
+    await endAnnUndoStep();
+    await clickFirstLine('ann');
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');
     await page.keyboard.type('from ann');
-    // Close Ann's capture group so that her undo takes back exactly this line.
-    await page.evaluate(() => {
-      const { state } = window.benchEditors[0];
-      const undo = state.plugins.find((plugin) => (plugin as unknown as { key: string }).key === 'y-undo$');
-      (undo?.getState(state) as { undoManager: { stopCapturing(): void } }).undoManager.stopCapturing();
-    });
-    await prose('bo').locator('p').first().click();
+    await endAnnUndoStep();
+    await clickFirstLine('bo');
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');
     await page.keyboard.type('from bo');
     await expect.poll(() => prose('ann').textContent()).toContain('from bo');
-    await prose('ann').locator('p').first().click();
+    await clickFirstLine('ann');
     await page.keyboard.press('Control+z');
     await expect.poll(() => prose('bo').textContent()).not.toContain('from ann');
     expect(await prose('ann').textContent()).toContain('from bo');
