@@ -445,6 +445,15 @@ async function finishMove(page: Page, user: CloudUser, context: string): Promise
     await page.getByRole('dialog').waitFor({ state: 'detached' });
   }
   await expect.poll(guestNotes, { message: context, timeout: ARRIVAL_MS }).toBe(0);
+  // The footer still reads "Synced" from a run before the move until the
+  // engine's next run: the move is up once nothing in the cache waits.
+  const waiting = async () => {
+    let rows = (await storedRows(page, cache, 'pendingY')).length;
+    for (const store of ['games', 'folders', 'notes'])
+      rows += (await storedRows(page, cache, store)).filter((row) => row.dirty === 1).length;
+    return rows;
+  };
+  await expect.poll(waiting, { message: context, timeout: ARRIVAL_MS }).toBe(0);
   await footer(page, 'Synced').waitFor({ timeout: ARRIVAL_MS });
   expect(await page.getByRole('dialog').count(), context).toBe(0);
 }
