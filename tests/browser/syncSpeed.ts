@@ -1,6 +1,7 @@
 // Speed of the sync engine in headless Chromium against the local cloud
 // service: a new device pulling 5,000 notes into an empty cache (beside one
-// REST read of the same rows, in the same run), one run uploading 1,000 new
+// REST read of the same rows and the same rows stored alone into an empty
+// cache, in the same run), one run uploading 1,000 new
 // notes, one uploading edits of 1,000 notes already in the cloud, and the time from a write on one device to its arrival on another
 // of the same account through the realtime trigger.  Run: npm run bench:sync
 import { resolve } from 'node:path';
@@ -20,6 +21,10 @@ const WIDTH = 52;
 
 function rawRead(page: Page): Promise<{ ms: number; notes: number }> {
   return page.evaluate((rows) => window.syncBench.rawRead(rows), NOTES);
+}
+
+function storeOnly(page: Page): Promise<{ ms: number; notes: number }> {
+  return page.evaluate((rows) => window.syncBench.storeOnly(rows), NOTES);
 }
 
 function pullIntoEmptyCache(page: Page): Promise<{ ms: number; notes: number }> {
@@ -66,6 +71,7 @@ async function main(): Promise<void> {
 
     const pulls: number[] = [];
     const reads: number[] = [];
+    const stores: number[] = [];
     for (let run = 0; run < PULL_RUNS; run++) {
       // Alternating which goes first, so that neither always meets the
       // service's caches warmed by the other.
@@ -77,10 +83,12 @@ async function main(): Promise<void> {
         pull = await pullIntoEmptyCache(one);
         read = await rawRead(one);
       }
-      if (pull.notes !== NOTES || read.notes !== NOTES)
-        throw new Error(`read ${read.notes} and pulled ${pull.notes} notes`);
+      const store = await storeOnly(one);
+      if (pull.notes !== NOTES || read.notes !== NOTES || store.notes !== NOTES)
+        throw new Error(`read ${read.notes}, pulled ${pull.notes} and stored ${store.notes} notes`);
       reads.push(read.ms);
       pulls.push(pull.ms);
+      stores.push(store.ms);
     }
 
     const pushes: number[] = [];
@@ -119,6 +127,12 @@ async function main(): Promise<void> {
     const turns = pulls.map((pull, run) => pull / reads[run]);
     console.log(
       `  pull / read of the same turn: median ${percentile(turns, 50).toFixed(2)}x, each ${turns.map((turn) => turn.toFixed(2)).join(' ')}`,
+    );
+    // The cache's own floor: the pull cannot store the rows faster than this.
+    console.log(summary(`  storing them alone in an empty cache (one bulkPut)`, stores, undefined, WIDTH));
+    const overStore = pulls.map((pull, run) => pull / stores[run]);
+    console.log(
+      `  pull / storing alone of the same turn: median ${percentile(overStore, 50).toFixed(2)}x, each ${overStore.map((turn) => turn.toFixed(2)).join(' ')}`,
     );
     console.log(summary(`one run uploading ${PUSH_NOTES} new notes`, pushes, undefined, WIDTH));
     console.log(summary(`one run uploading edits of ${PUSH_NOTES} synced notes`, edits, undefined, WIDTH));

@@ -8,6 +8,8 @@ import { onLocalChange } from '../../../../web/data/changeSignal';
 import type { SyncEnvironment } from '../../../../web/data/sync/enginePorts';
 import { SupabaseCloud } from '../../../../web/data/sync/supabaseCloud';
 import { SyncEngine } from '../../../../web/data/sync/syncEngine';
+import type { NoteRow } from '../../../../web/data/sync/cloudPort';
+import { pulledNote } from '../../../../web/data/sync/syncRecords';
 
 const NOTE_COLUMNS =
   'id, folder_id, title, icon, sort_order, content_text, created_at, updated_at, deleted_at, version';
@@ -55,6 +57,25 @@ const syncBench = {
     const ms = await timed(() => engine.syncNow());
     if (engine.getSnapshot().status !== 'idle') throw new Error(`pull failed: ${engine.getSnapshot().error}`);
     return { ms, notes: await cache.notes.count() };
+  },
+
+  /**
+   * What storing the same notes costs the cache by itself: read first (not
+   * timed), then written into a new, empty cache in one bulkPut, as records
+   * of the shape the pull stores.
+   */
+  async storeOnly(rows: number): Promise<{ ms: number; notes: number }> {
+    const answer = await client.from('notes').select(NOTE_COLUMNS).order('updated_at').limit(rows);
+    if (answer.error) throw answer.error;
+    const records = (answer.data as NoteRow[]).map((row) => pulledNote(undefined, row));
+    const cache = new LocalCache(`tavrel-bench-store-${newId()}`);
+    await cache.open();
+    try {
+      const ms = await timed(() => cache.notes.bulkPut(records));
+      return { ms, notes: await cache.notes.count() };
+    } finally {
+      await cache.delete();
+    }
   },
 
   /** The same rows in one read of the REST interface, parsed. */
