@@ -9,6 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { createFolder } from '../../web/data/folderOps';
 import { addGame } from '../../web/data/gameOps';
 import { noteDocName, setCurrentUser, type LocalCache } from '../../web/data/localCache';
+import { readInvites, readMembers, revokeInvite, setMemberRole } from '../../web/data/sharing';
 import { createNote, setNoteBody, updateNote } from '../../web/data/noteOps';
 import { writeParagraph } from '../../web/data/noteDocTesting';
 import type { SyncEnvironment } from '../../web/data/sync/enginePorts';
@@ -145,6 +146,26 @@ describe('the cloud port under row-level security', () => {
     } finally {
       cloud.close();
     }
+  });
+});
+
+describe('the sharing calls under row-level security', () => {
+  it('report a role change or a revoke the service refused as a failure, and go through for an admin', async () => {
+    const { folderId } = await aliceShares('editor');
+    const [invite] = await readInvites(alice.sb, folderId);
+    // An editor may neither change roles nor revoke links: the service changes no row.
+    await expect(setMemberRole(bob.sb, folderId, alice.id, 'viewer')).rejects.toThrow(
+      'The folder did not let you change this role.',
+    );
+    await expect(revokeInvite(bob.sb, invite.id, Date.now())).rejects.toThrow(
+      'The folder did not let you revoke this link.',
+    );
+    expect((await readInvites(alice.sb, folderId)).map((entry) => entry.id)).toEqual([invite.id]);
+
+    await setMemberRole(alice.sb, folderId, bob.id, 'viewer');
+    await revokeInvite(alice.sb, invite.id, Date.now());
+    expect((await readMembers(alice.sb, folderId)).find((member) => member.userId === bob.id)?.role).toBe('viewer');
+    expect(await readInvites(alice.sb, folderId)).toEqual([]);
   });
 });
 

@@ -69,6 +69,15 @@ function check<T>({ data, error }: { data: T | null; error: PostgrestError | nul
   return data as T;
 }
 
+/**
+ * The rows a change touched, when there must be some: the service answers a
+ * change that row-level security refused with success and no row.
+ */
+function changedRows(answer: { data: unknown[] | null; error: PostgrestError | null }, refusal: string): void {
+  const rows = check(answer);
+  if (!rows || rows.length === 0) throw new Error(refusal);
+}
+
 export function inviteLink(origin: string, token: string): string {
   return `${origin}/app/join/#t=${token}`;
 }
@@ -140,15 +149,18 @@ export async function setMemberRole(
   userId: string,
   role: FolderRole,
 ): Promise<void> {
-  check(await client.from('folder_members').update({ role }).eq('folder_id', folderId).eq('user_id', userId));
+  changedRows(
+    await client.from('folder_members').update({ role }).eq('folder_id', folderId).eq('user_id', userId).select('role'),
+    'The folder did not let you change this role.',
+  );
 }
 
-/** Removes a member, or the user itself when leaving; refused rows answer with an error. */
+/** Removes a member, or the user itself when leaving. */
 export async function removeMember(client: SupabaseClient, folderId: string, userId: string): Promise<void> {
-  const removed = check(
+  changedRows(
     await client.from('folder_members').delete().eq('folder_id', folderId).eq('user_id', userId).select('user_id'),
+    'The folder did not let this member go.',
   );
-  if (!removed || removed.length === 0) throw new Error('The folder did not let this member go.');
 }
 
 /** Creates an invite and returns its token, which the service keeps only as a hash. */
@@ -169,11 +181,13 @@ export async function createInvite(
 }
 
 export async function revokeInvite(client: SupabaseClient, inviteId: string, now: number): Promise<void> {
-  check(
+  changedRows(
     await client
       .from('folder_invites')
       .update({ revoked_at: new Date(now).toISOString() })
-      .eq('id', inviteId),
+      .eq('id', inviteId)
+      .select('id'),
+    'The folder did not let you revoke this link.',
   );
 }
 
