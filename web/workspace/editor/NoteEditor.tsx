@@ -37,7 +37,6 @@ export interface EditorSurface {
 
 const makeId = () => newId();
 
-/** The rich-text editor for one note, used by the workspace and the overlay. */
 /** The note's cloud state, following its changes; "local" before the document is open. */
 function useCloudState(noteDoc: NoteDoc | null) {
   const subscribe = useCallback(
@@ -47,6 +46,7 @@ function useCloudState(noteDoc: NoteDoc | null) {
   return useSyncExternalStore(subscribe, () => noteDoc?.cloudState ?? 'local');
 }
 
+/** The rich-text editor for one note, used by the workspace and the overlay. */
 export function NoteEditor({
   db,
   noteId,
