@@ -104,7 +104,9 @@ describe('a store that cannot be opened', () => {
     await holder.stop();
   });
 
-  describe('a store the app cannot write', () => {
+  // These cases mount disks and set file attributes, which only root may do
+  // (CI runs as root); like the installed-package suite, they wait for it.
+  describe.skipIf(process.getuid?.() !== 0)('a store the app cannot write', () => {
     // A player's store as the app leaves it: its own schema, the journal
     // folded in, so opening it writes nothing.
     let playerStore: Buffer;
