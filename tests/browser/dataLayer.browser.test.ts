@@ -36,6 +36,22 @@ describe('two windows of one origin', () => {
     expect(await overlay.evaluate((id) => window.tavrelData.noteTitles(id), folderId)).toEqual(['Ascent callouts']);
   });
 
+  it('carry the rows a window committed to the other window', async () => {
+    const main = await openWindow();
+    const overlay = await openWindow();
+    await overlay.evaluate(() => window.tavrelData.recordRowFeed());
+    const folderId = await main.evaluate(() => window.tavrelData.addGameWithFolder('Hades', 'Builds'));
+    const noteId = await main.evaluate((id) => window.tavrelData.createNote(id, 'Aspect of Guan Yu'), folderId);
+
+    await overlay.waitForFunction(() => window.tavrelData.rowFeedMessages().length === 3);
+    const [gameCommit, folderCommit, noteCommit] = await overlay.evaluate(() => window.tavrelData.rowFeedMessages());
+    expect(gameCommit).toMatchObject({ db: 'tavrel-guest', changes: [{ table: 'games', put: [{ name: 'Hades' }] }] });
+    expect(folderCommit).toMatchObject({ changes: [{ table: 'folders', put: [{ id: folderId, name: 'Builds' }] }] });
+    expect(noteCommit).toMatchObject({
+      changes: [{ table: 'notes', put: [{ id: noteId, folderId, title: 'Aspect of Guan Yu' }], deleted: [] }],
+    });
+  });
+
   it("wake the other window's change listeners after a write", async () => {
     const main = await openWindow();
     const overlay = await openWindow();

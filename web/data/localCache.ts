@@ -1,5 +1,6 @@
 import Dexie, { type Table } from 'dexie';
 import { quotaWatch, reportCacheError } from './cacheProblem';
+import { rowFeed } from './rowFeed';
 import type { FolderRecord, GameRecord, MetaRecord, NoteRecord, PendingUpdate } from './records';
 
 export const GUEST_CACHE_NAME = 'tavrel-guest';
@@ -38,6 +39,7 @@ export class LocalCache extends Dexie {
   constructor(name: string) {
     super(name);
     this.use(quotaWatch);
+    this.use(rowFeed(name));
     this.version(1).stores(SCHEMA_V1);
     // Rows from version 1 predate sync: they are local, unsynced, owned work.
     this.version(2)

@@ -1,5 +1,6 @@
 import { liveQuery, type Observable, type Table } from 'dexie';
 import { byListOrder, isLive } from './listOrder';
+import { liveList } from './liveList';
 import { currentUserId, type LocalCache } from './localCache';
 import type { FolderRecord, GameRecord, NoteRecord } from './records';
 
@@ -17,18 +18,30 @@ type MaybeCache = LocalCache | null | undefined;
 /*
  * Each query re-evaluates whenever a store it read changes, in this window or
  * another window on the same database (Dexie propagates commits between
- * windows itself).
+ * windows itself). The lists also show the rows another window commits as
+ * they arrive (liveList).
  */
 
 export function watchGames(cache: MaybeCache): Observable<GameRecord[]> {
-  return liveQuery(async () => {
-    if (!cache) return [];
-    return (await cache.games.filter(isLive).toArray()).sort(byListOrder);
+  if (!cache) return liveQuery(() => []);
+  return liveList({
+    cache,
+    table: 'games',
+    read: async () => (await cache.games.filter(isLive).toArray()).sort(byListOrder),
+    belongs: isLive,
+    order: byListOrder,
   });
 }
 
 export function watchFolders(cache: MaybeCache, gameId: string | null | undefined): Observable<FolderRecord[]> {
-  return liveQuery(() => (cache && gameId ? liveChildren(cache.folders, 'gameId', gameId) : []));
+  if (!cache || !gameId) return liveQuery(() => []);
+  return liveList({
+    cache,
+    table: 'folders',
+    read: () => liveChildren(cache.folders, 'gameId', gameId),
+    belongs: (folder) => isLive(folder) && folder.gameId === gameId,
+    order: byListOrder,
+  });
 }
 
 export function watchFolder(cache: MaybeCache, folderId: string | null | undefined): Observable<FolderRecord | null> {
@@ -36,7 +49,14 @@ export function watchFolder(cache: MaybeCache, folderId: string | null | undefin
 }
 
 export function watchNotes(cache: MaybeCache, folderId: string | null | undefined): Observable<NoteRecord[]> {
-  return liveQuery(() => (cache && folderId ? liveChildren(cache.notes, 'folderId', folderId) : []));
+  if (!cache || !folderId) return liveQuery(() => []);
+  return liveList({
+    cache,
+    table: 'notes',
+    read: () => liveChildren(cache.notes, 'folderId', folderId),
+    belongs: (note) => isLive(note) && note.folderId === folderId,
+    order: byListOrder,
+  });
 }
 
 export function watchNote(cache: MaybeCache, noteId: string | null | undefined): Observable<NoteRecord | null> {

@@ -11,6 +11,7 @@ import { NoteDoc } from '../../../../web/data/noteDoc';
 import { cachedNotePorts } from '../../../../web/data/noteDocAdapters';
 import { noteContent } from '../../../../web/data/noteDocLayout';
 import type { NoteRecord } from '../../../../web/data/records';
+import { ROW_FEED_CHANNEL } from '../../../../web/data/rowFeed';
 import { crossWindowBench, openTimeBench } from './bench';
 
 const CACHE_NAME = 'tavrel-guest';
@@ -18,6 +19,7 @@ const CACHE_NAME = 'tavrel-guest';
 const noteLists = new Map<string, NoteRecord[]>();
 let changesSeen = 0;
 const noteDocs = new Map<string, NoteDoc>();
+const fedMessages: unknown[] = [];
 
 const driver = {
   async addGameWithFolder(gameName: string, folderName: string): Promise<string> {
@@ -67,6 +69,15 @@ const driver = {
 
   changeCount(): number {
     return changesSeen;
+  },
+
+  /** Starts keeping every message of the committed-rows channel; `rowFeedMessages` reads them. */
+  recordRowFeed(): void {
+    new BroadcastChannel(ROW_FEED_CHANNEL).onmessage = (event) => fedMessages.push(event.data);
+  },
+
+  rowFeedMessages(): unknown[] {
+    return fedMessages;
   },
 
   crossWindowBench,
