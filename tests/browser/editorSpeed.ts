@@ -1,5 +1,6 @@
 // Speed of the note editor on a large note (20,000 words, 50 checklists, 20
-// counters) in headless Chromium: time to open, and keystroke-to-paint latency.
+// counters) in headless Chromium: time to open, and keystroke-to-paint latency
+// beside the same typing in a bare editable element with the same paragraphs.
 // Run: npx tsx tests/browser/editorSpeed.ts
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
@@ -25,16 +26,30 @@ async function timeToOpen(page: Page, url: string): Promise<number> {
   return page.evaluate(() => (window as unknown as { openedAt: number }).openedAt);
 }
 
-/** Keydown to the first task after the next frame, per key typed into the middle of the note. */
-async function keystrokeLatencies(page: Page): Promise<number[]> {
+/** Keydown to the first task after the next frame, per key typed into the middle of the text. */
+async function keystrokeLatencies(page: Page, paragraphs = '.tavrel-prose > p'): Promise<number[]> {
   const samples = await sampleKeystrokes(page, null);
-  const middle = page.locator('.tavrel-prose > p').nth(250);
+  const middle = page.locator(paragraphs).nth(250);
   await middle.scrollIntoViewIfNeeded();
   await middle.click();
   await page.keyboard.press('End');
   await page.keyboard.type('x'.repeat(KEYSTROKES), { delay: 40 });
   await page.waitForTimeout(200);
   return samples();
+}
+
+/**
+ * The same keys typed into a bare editable element holding the note's
+ * paragraphs as plain text: what the browser alone costs, frame clock
+ * included, in the same run.
+ */
+async function bareLatencies(page: Page, paragraphs: string[]): Promise<number[]> {
+  await page.setContent('<div contenteditable="true" id="bare"></div>');
+  await page.evaluate((texts) => {
+    const bare = document.getElementById('bare')!;
+    for (const text of texts) bare.appendChild(document.createElement('p')).textContent = text;
+  }, paragraphs);
+  return keystrokeLatencies(page, '#bare > p');
 }
 
 /** What one run measures: the note's shape, opening times and keystroke latencies (ms). */
@@ -44,6 +59,8 @@ export interface EditorFigures {
   counters: number;
   opens: number[];
   latencies: number[];
+  /** The same typing in a bare editable element with the same paragraphs. */
+  bareLatencies: number[];
 }
 
 export async function measureEditor(): Promise<EditorFigures> {
@@ -64,7 +81,9 @@ export async function measureEditor(): Promise<EditorFigures> {
       opens.push(await timeToOpen(page, bench));
     }
     const latencies = await keystrokeLatencies(page!);
+    const paragraphs = await page!.locator('.tavrel-prose > p').allTextContents();
     return {
+      bareLatencies: await bareLatencies(await browser.context.newPage(), paragraphs),
       words: await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length),
       checklists: await page!.locator('.tavrel-checklist-block').count(),
       counters: await page!.locator('[data-counter]').count(),
@@ -76,15 +95,17 @@ export async function measureEditor(): Promise<EditorFigures> {
   }
 }
 
+const spread = (values: number[]) =>
+  `median ${percentile(values, 50).toFixed(1)}, p95 ${percentile(values, 95).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
+
 async function main(): Promise<void> {
   const run = await measureEditor();
   console.log(`note: ~${run.words} words, ${run.checklists} checklists, ${run.counters} counters`);
   console.log(
     `open (navigation start to all counters drawn), ms: median ${percentile(run.opens, 50).toFixed(0)}, all ${run.opens.map((t) => t.toFixed(0)).join(', ')}`,
   );
-  console.log(
-    `keystroke to paint, ms (${run.latencies.length} keys): median ${percentile(run.latencies, 50).toFixed(1)}, p95 ${percentile(run.latencies, 95).toFixed(1)}, max ${Math.max(...run.latencies).toFixed(1)}`,
-  );
+  console.log(`keystroke to paint, ms (${run.latencies.length} keys): ${spread(run.latencies)}`);
+  console.log(`the same in a bare editable element with the same paragraphs, ms: ${spread(run.bareLatencies)}`);
 }
 
 if (resolve(process.argv[1] ?? '') === import.meta.filename) {

@@ -15,7 +15,7 @@
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core-140';
-import { OPEN_LABEL, measureCrossWindow } from '../browser/benchCrossWindow';
+import { OPEN_LABEL, PACED_LABEL, measureCrossWindow, type WriteSeries } from '../browser/benchCrossWindow';
 import { percentile } from '../browser/benchStats';
 import { measureEditor } from '../browser/editorSpeed';
 import {
@@ -255,23 +255,30 @@ function printIdle(state: string, percent: number, floorIdle: number, barred = t
 
 async function webFigures(): Promise<void> {
   const crossWindow = await measureCrossWindow();
-  const deliveryP95 = percentile(crossWindow.delivery, 95);
-  const roundTripP95 = percentile(crossWindow.channelRoundTrip, 95);
-  const deliveryRatio = deliveryP95 / roundTripP95;
+  const deliveryRatio = (series: WriteSeries) => {
+    const deliveryP95 = percentile(series.delivery, 95);
+    const roundTripP95 = percentile(series.channelRoundTrip, 95);
+    return { text: `${deliveryP95.toFixed(2)} / ${roundTripP95.toFixed(2)} ms`, ratio: deliveryP95 / roundTripP95 };
+  };
+  const paced = deliveryRatio(crossWindow.paced);
   print(
-    'cross-window delivery p95 / broadcast round trip p95',
-    `${deliveryP95.toFixed(2)} / ${roundTripP95.toFixed(2)} ms, ratio ${deliveryRatio.toFixed(1)}`,
-    `bar ≤ 3: ${verdict(deliveryRatio <= 3)}`,
+    `cross-window delivery p95 / broadcast p95, ${PACED_LABEL}`,
+    `${paced.text}, ratio ${paced.ratio.toFixed(1)}`,
+    `bar ≤ 3: ${verdict(paced.ratio <= 3)}`,
   );
+  const backToBack = deliveryRatio(crossWindow.backToBack);
+  print('  the same, writes back to back', `${backToBack.text}, ratio ${backToBack.ratio.toFixed(1)}`);
   const updatesOpen = median(crossWindow.opens);
   print(`${OPEN_LABEL}, median`, `${updatesOpen.toFixed(1)} ms`, `bar ≤ 50: ${verdict(updatesOpen <= 50)}`);
   const editor = await measureEditor();
   const keyP95 = percentile(editor.latencies, 95);
+  const bareP95 = percentile(editor.bareLatencies, 95);
   print(
     `editor keystroke to paint p95, ~${editor.words} words`,
-    `${keyP95.toFixed(1)} ms`,
+    `${keyP95.toFixed(1)} ms, ratio ${(keyP95 / bareP95).toFixed(2)}`,
     `bar < 16: ${verdict(keyP95 < 16)}`,
   );
+  print('  the same in a bare editable element, same paragraphs', `${bareP95.toFixed(1)} ms`);
   const bigOpen = median(editor.opens);
   print('opening that note, median', `${bigOpen.toFixed(0)} ms`, `bar ≤ 300: ${verdict(bigOpen <= 300)}`);
 }

@@ -54,14 +54,18 @@ export const crossWindowBench = {
     };
   },
 
-  /** The writing page: one note at a time, each after the previous one was seen. */
-  async runWriter(folderId: string, count: number): Promise<CrossWindowResult> {
+  /**
+   * The writing page: one note at a time, each after the previous one was seen
+   * and, when `pauseMs` is given, after that long a pause.
+   */
+  async runWriter(folderId: string, count: number, pauseMs = 0): Promise<CrossWindowResult> {
     const cache = openCache(CACHE_NAME);
     const acks = new BroadcastChannel(ACK_CHANNEL);
     const pings = new BroadcastChannel(PING_CHANNEL);
     const result: CrossWindowResult = { delivery: [], commit: [], channelRoundTrip: [] };
     for (let i = 0; i < count; i++) {
-      const title = `bench ${i}`;
+      if (pauseMs > 0) await new Promise((resume) => setTimeout(resume, pauseMs));
+      const title = `bench ${pauseMs}-${i}`;
       const seen = nextMessage<{ title: string; at: number }>(acks, (data) => data.title === title);
       const sentAt = clock();
       await createNote(cache, folderId, title);
