@@ -1,5 +1,5 @@
 import { afterAll, describe, expect, it, onTestFinished } from 'vitest';
-import { eventually, freshCache } from './testCache';
+import { eventually, freshCache, noteRow } from './testCache';
 import { byListOrder, isLive } from './listOrder';
 import { withFedRows } from './liveList';
 import { createNote } from './noteOps';
@@ -10,21 +10,7 @@ import { closeRowFeed, ROW_FEED_CHANNEL, type RowChange } from './rowFeed';
 afterAll(() => closeRowFeed());
 
 function note(id: string, sortOrder: number, changes: Partial<NoteRecord> = {}): NoteRecord {
-  return {
-    id,
-    folderId: 'f',
-    title: id,
-    icon: null,
-    body: '',
-    sortOrder,
-    createdAt: sortOrder,
-    updatedAt: sortOrder,
-    deletedAt: null,
-    version: 1,
-    dirty: 1,
-    synced: 0,
-    ...changes,
-  };
+  return { ...noteRow(id, sortOrder, sortOrder), ...changes };
 }
 
 const inFolder = {

@@ -1,12 +1,12 @@
 import { describe, expect, it, onTestFinished } from 'vitest';
-import { eventually, freshCache } from './testCache';
+import { eventually, freshCache, noteRow } from './testCache';
 import type { Observable } from 'dexie';
 import { LocalCache, setCurrentUser } from './localCache';
 import { addGame } from './gameOps';
 import { createFolder } from './folderOps';
 import { createNote, deleteNote } from './noteOps';
 import { isOwnedFolder, watchCounts, watchFolder, watchFolders, watchGames, watchNote, watchNotes } from './queries';
-import type { FolderRecord, NoteRecord } from './records';
+import type { FolderRecord } from './records';
 
 /** Subscribes for the rest of the test and keeps every delivered value. */
 function collect<T>(observable: Observable<T>): T[] {
@@ -18,23 +18,6 @@ function collect<T>(observable: Observable<T>): T[] {
 
 async function latest<T>(values: T[], expected: unknown): Promise<void> {
   await eventually(() => expect(values.at(-1)).toEqual(expected));
-}
-
-function noteRow(id: string, sortOrder: number, createdAt: number, deletedAt: number | null = null): NoteRecord {
-  return {
-    id,
-    folderId: 'f',
-    title: id,
-    icon: null,
-    body: '',
-    sortOrder,
-    createdAt,
-    updatedAt: createdAt,
-    deletedAt,
-    version: 1,
-    dirty: 1,
-    synced: 0,
-  };
 }
 
 describe('observable queries', () => {

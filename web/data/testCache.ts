@@ -4,6 +4,7 @@ import { afterAll, afterEach, beforeEach, vi } from 'vitest';
 import { closeLocalChangeChannel, onLocalChange } from './changeSignal';
 import { newId } from './ids';
 import { LocalCache, setCurrentUser } from './localCache';
+import type { NoteRecord } from './records';
 
 // IndexedDB work in these suites waits on timers and a shared, busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -39,4 +40,22 @@ afterAll(closeLocalChangeChannel);
 /** Waits for an assertion to hold; generous, since the suites share a busy machine. */
 export function eventually<T>(assertion: () => T | Promise<T>, timeout = 10_000): Promise<T> {
   return vi.waitFor(assertion, { timeout, interval: 20 });
+}
+
+/** A local, unsynced note row of folder "f", titled like its id. */
+export function noteRow(id: string, sortOrder: number, createdAt: number, deletedAt: number | null = null): NoteRecord {
+  return {
+    id,
+    folderId: 'f',
+    title: id,
+    icon: null,
+    body: '',
+    sortOrder,
+    createdAt,
+    updatedAt: createdAt,
+    deletedAt,
+    version: 1,
+    dirty: 1,
+    synced: 0,
+  };
 }
