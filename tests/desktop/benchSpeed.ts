@@ -3,7 +3,8 @@
 //   again on its data), memory (PSS of the process tree) and idle CPU of the
 //   real app under Xvfb (window manager, compositor, tray), against a bare
 //   two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
-//   alternately with it on the same display;
+//   alternately with it on the same display; memory and idle CPU come from a
+//   start of each with no debugging connection;
 // - idle CPU with a note open (focused and not), with the stand-in game running
 //   and the overlay shown over it, and with the overlay locked;
 // - the web benchmarks in headless Chromium: cross-window delivery against the
@@ -25,6 +26,7 @@ import {
   invokeValue,
   makeUserDirs,
   startApp,
+  tavrelBinary,
   type RunningApp,
   type UserDirs,
 } from './harness/app';
@@ -32,7 +34,7 @@ import { startDesktop, type Desktop } from './harness/display';
 import { mainEditor, startHandsFreeScene } from './harness/handsFreeScene';
 import { cpuUse, groupMemoryKib, settle } from './harness/processCost';
 import { freePort, run, startProcess, waitFor, type Started } from './harness/processes';
-import { windowTitled } from './harness/x11';
+import { describeWindow, windowTitled, windowsTitled } from './harness/x11';
 
 const RUNS = Number(process.env.TAVREL_BENCH_RUNS ?? 5);
 const IDLE_SECONDS = Number(process.env.TAVREL_BENCH_IDLE_SECONDS ?? 20);
@@ -47,12 +49,16 @@ function floorBinary(): string {
   return process.env.TAVREL_FLOOR_BIN ?? join(REPO_ROOT, 'build', 'bench', 'floor', 'tavrel_floor');
 }
 
-/** One start of a program: spawn to usable page, then its settled memory and idle CPU. */
-interface StartFigures {
-  startMs: number;
+/** Settled memory and idle CPU of one start of a program. */
+interface QuietFigures {
   pssKib: number;
   ussKib: number;
   idlePercent: number;
+}
+
+/** A program's start to a usable page, and its figures when left alone. */
+interface StartFigures extends QuietFigures {
+  startMs: number;
 }
 
 /** The page clock (ms since the epoch) at the first paint of the element named `name` for Element Timing. */
@@ -85,16 +91,39 @@ async function idlePercent(group: number, label: string): Promise<number> {
   return use.percent;
 }
 
-async function idleFigures(group: number, startMs: number, label: string): Promise<StartFigures> {
-  const idle = await idlePercent(group, label);
-  const memory = groupMemoryKib(group);
-  return { startMs, pssKib: memory.pss, ussKib: memory.uss, idlePercent: idle };
+/**
+ * Memory and idle CPU of a start with no debugging connection, once its main
+ * window is on screen and it has settled. A DevTools client makes a page in a
+ * view never yet shown (the floor's second window, the app's overlay) ask for
+ * a frame sixty times a second, about 0.2 % of a core no player pays.
+ */
+async function quietFigures(
+  desktop: Desktop,
+  user: UserDirs,
+  program: { binary: string; executable: string; mainTitle: string },
+  label: string,
+): Promise<QuietFigures> {
+  const env = appEnv(desktop, user);
+  const started = startProcess(program.binary, [], { env });
+  try {
+    await waitFor(`the ${label} main window on screen`, async () => {
+      if (started.child.exitCode !== null) throw new Error(`${label} ended: ${started.output()}`);
+      const ids = await windowsTitled(env, program.mainTitle, program.executable);
+      return ids.length === 1 && (await describeWindow(env, ids[0]!)).viewable ? true : undefined;
+    });
+    const idle = await idlePercent(started.pid, label);
+    const memory = groupMemoryKib(started.pid);
+    return { pssKib: memory.pss, ussKib: memory.uss, idlePercent: idle };
+  } finally {
+    await started.stop();
+  }
 }
 
 async function runFloor(desktop: Desktop): Promise<StartFigures> {
   const user = makeUserDirs();
   const debugPort = await freePort();
   const spawnedAt = Date.now();
+  let startMs = 0;
   const floor: Started = startProcess(floorBinary(), [], {
     env: { ...appEnv(desktop, user), QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
   });
@@ -112,12 +141,22 @@ async function runFloor(desktop: Desktop): Promise<StartFigures> {
         return undefined;
       });
       const readyAt = await firstPaintOf(main, FLOOR_READY);
-      return await idleFigures(floor.pid, readyAt - spawnedAt, 'floor');
+      startMs = readyAt - spawnedAt;
     } finally {
       await pages.close();
     }
   } finally {
     await floor.stop();
+  }
+  try {
+    const quiet = await quietFigures(
+      desktop,
+      user,
+      { binary: floorBinary(), executable: 'tavrel_floor', mainTitle: 'Floor main' },
+      'floor',
+    );
+    return { startMs, ...quiet };
+  } finally {
     user.remove();
   }
 }
@@ -148,11 +187,15 @@ async function runApp(desktop: Desktop): Promise<AppStartFigures> {
   try {
     // The first start makes the engine's profile and the notes cache on disk (the floor keeps
     // its profile in memory); every later start, the one a player meets daily, opens them.
-    const first = await startOnce(desktop, user, (app, startMs) =>
-      idleFigures(app.process.pid, startMs, 'app, empty library'),
+    const startMs = await startOnce(desktop, user, async (_app, ms) => ms);
+    const againMs = await startOnce(desktop, user, async (_app, ms) => ms);
+    const quiet = await quietFigures(
+      desktop,
+      user,
+      { binary: tavrelBinary(), executable: 'tavrel', mainTitle: 'Tavrel' },
+      'app, empty library',
     );
-    const againMs = await startOnce(desktop, user, async (_app, startMs) => startMs);
-    return { ...first, againMs };
+    return { startMs, againMs, ...quiet };
   } finally {
     user.remove();
   }
