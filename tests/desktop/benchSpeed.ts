@@ -207,7 +207,11 @@ type SceneState =
   | 'a note open, not focused'
   | 'a note open and focused';
 
-/** Idle CPU (percent of a core) of the app in each state of a session with a note, the game and the overlay. */
+/**
+ * Idle CPU (percent of a core) of the app in each state of a session with a note, the game and the
+ * overlay, read with the DevTools connection that drives the session: the overlay has been shown
+ * by then, so no view that was never shown asks for frames.
+ */
 async function sceneIdle(): Promise<Map<SceneState, number>> {
   const figures = new Map<SceneState, number>();
   const scene = await startHandsFreeScene();
