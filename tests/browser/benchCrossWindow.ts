@@ -80,7 +80,7 @@ async function main(): Promise<void> {
   const run = await measureCrossWindow();
   console.log(`Tavrel web data benchmark, ${run.version}, headless`);
   for (const [label, series] of [
-    [`writes ${PAUSE_MS} ms apart`, run.paced],
+    [PACED_LABEL, run.paced],
     ['writes back to back', run.backToBack],
   ] as const) {
     console.log(label);
