@@ -1,5 +1,7 @@
 #include "overlay/overlay_window_adapter.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <QWindow>
 #include <cmath>
 
@@ -15,93 +17,137 @@ qreal pixel_ratio(const QWidget& window) {
 int to_logical(qint64 physical, qreal ratio) { return static_cast<int>(std::lround(physical / ratio)); }
 qint64 to_physical(int logical, qreal ratio) { return std::llround(logical * ratio); }
 
+bool changes_state(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WinIdChange: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-OverlayWindowAdapter::OverlayWindowAdapter(WebWindow* window, std::unique_ptr<OverlayStyling> styling)
-    : window_(window), styling_(std::move(styling)) {}
-
-bool OverlayWindowAdapter::with_window(const std::function<void(WebWindow&)>& work) {
-    bool found = false;
-    run_on_gui([&] {
-        if (!window_) return;
-        found = true;
-        work(*window_);
-    });
-    return found;
+OverlayWindowAdapter::OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling)
+    : window_(window), styling_(std::move(styling)) {
+    if (window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] {
+            std::lock_guard guard(state_lock_);
+            last_state_ = {};
+        });
+    }
+    refresh_state();
 }
 
-bool OverlayWindowAdapter::exists() {
-    return with_window([](WebWindow&) {});
+bool OverlayWindowAdapter::eventFilter(QObject* watched, QEvent* event) {
+    // Before the window's own handlers, so those that ask already see it.
+    if (watched == window_ && changes_state(event->type())) refresh_state();
+    return false;
 }
 
-std::optional<bool> OverlayWindowAdapter::is_visible() {
-    bool visible = false;
-    if (!with_window([&](WebWindow& window) { visible = window.isVisible(); })) return std::nullopt;
-    return visible;
-}
-
-void OverlayWindowAdapter::show_passive() {
-    with_window([this](WebWindow& window) { styling_->show_passive(window); });
-}
-
-void OverlayWindowAdapter::hide() {
-    with_window([](WebWindow& window) { window.hide(); });
-}
-
-void OverlayWindowAdapter::keep_topmost() {
-    with_window([this](WebWindow& window) {
-        if (window.isVisible()) styling_->keep_on_top(window);
-    });
-}
-
-void OverlayWindowAdapter::set_click_through(bool on) {
-    with_window([this, on](WebWindow& window) { styling_->set_click_through(window, on); });
+OverlayWindowAdapter::WindowState OverlayWindowAdapter::state() {
+    if (on_gui_thread()) return read_window();
+    std::lock_guard guard(state_lock_);
+    return last_state_;
 }
 
 // The overlay is frameless, so its outer and client geometry agree. Qt's
 // frame geometry adds the frame margins it last read from the window
 // manager, which are stale (a 1 x 1 frame) while a window manager is still
 // reparenting a freshly mapped window: client geometry is the reliable one.
-std::optional<Point> OverlayWindowAdapter::outer_position() {
-    std::optional<Point> position;
-    with_window([&](WebWindow& window) {
-        const qreal ratio = pixel_ratio(window);
-        const QPoint origin = window.geometry().topLeft();
-        position = Point{static_cast<int32_t>(to_physical(origin.x(), ratio)),
-                         static_cast<int32_t>(to_physical(origin.y(), ratio))};
+OverlayWindowAdapter::WindowState OverlayWindowAdapter::read_window() const {
+    if (!window_) return {};
+    const QWidget& window = *window_;
+    const qreal ratio = pixel_ratio(window);
+    const QRect geometry = window.geometry();
+    return WindowState{
+        .exists = true,
+        .visible = window.isVisible(),
+        .position = Point{static_cast<int32_t>(to_physical(geometry.x(), ratio)),
+                          static_cast<int32_t>(to_physical(geometry.y(), ratio))},
+        .size = Size{static_cast<uint32_t>(to_physical(geometry.width(), ratio)),
+                     static_cast<uint32_t>(to_physical(geometry.height(), ratio))},
+        // The shell makes the native window at start; asking must not make one.
+        .handle = static_cast<WindowHandle>(window.internalWinId()),
+    };
+}
+
+void OverlayWindowAdapter::refresh_state() {
+    const WindowState now = read_window();
+    std::lock_guard guard(state_lock_);
+    last_state_ = now;
+}
+
+bool OverlayWindowAdapter::with_window(const std::function<void(QWidget&)>& work) {
+    bool found = false;
+    run_on_gui([&] {
+        if (!window_) return;
+        found = true;
+        work(*window_);
+        // A change made while hidden raises no event until the window shows.
+        refresh_state();
     });
-    return position;
+    return found;
+}
+
+bool OverlayWindowAdapter::exists() { return state().exists; }
+
+std::optional<bool> OverlayWindowAdapter::is_visible() {
+    const WindowState now = state();
+    if (!now.exists) return std::nullopt;
+    return now.visible;
+}
+
+void OverlayWindowAdapter::show_passive() {
+    with_window([this](QWidget& window) { styling_->show_passive(window); });
+}
+
+void OverlayWindowAdapter::hide() {
+    with_window([](QWidget& window) { window.hide(); });
+}
+
+// Queued without waiting: the follow thread asks this every tick and needs
+// no answer.
+void OverlayWindowAdapter::keep_topmost() {
+    post_to_gui([adapter = QPointer(this)] {
+        if (!adapter || !adapter->window_) return;
+        if (adapter->window_->isVisible()) adapter->styling_->keep_on_top(*adapter->window_);
+    });
+}
+
+void OverlayWindowAdapter::set_click_through(bool on) {
+    with_window([this, on](QWidget& window) { styling_->set_click_through(window, on); });
+}
+
+std::optional<Point> OverlayWindowAdapter::outer_position() {
+    const WindowState now = state();
+    if (!now.exists) return std::nullopt;
+    return now.position;
 }
 
 std::optional<Size> OverlayWindowAdapter::outer_size() {
-    std::optional<Size> size;
-    with_window([&](WebWindow& window) {
-        const qreal ratio = pixel_ratio(window);
-        const QSize outer = window.geometry().size();
-        size = Size{static_cast<uint32_t>(to_physical(outer.width(), ratio)),
-                    static_cast<uint32_t>(to_physical(outer.height(), ratio))};
-    });
-    return size;
+    const WindowState now = state();
+    if (!now.exists) return std::nullopt;
+    return now.size;
 }
 
 void OverlayWindowAdapter::set_position(Point position) {
-    with_window([position](WebWindow& window) {
+    with_window([position](QWidget& window) {
         const qreal ratio = pixel_ratio(window);
         window.setGeometry(QRect(QPoint(to_logical(position.x, ratio), to_logical(position.y, ratio)), window.size()));
     });
 }
 
 void OverlayWindowAdapter::set_size(Size size) {
-    with_window([size](WebWindow& window) {
+    with_window([size](QWidget& window) {
         const qreal ratio = pixel_ratio(window);
         window.resize(to_logical(size.width, ratio), to_logical(size.height, ratio));
     });
 }
 
-WindowHandle OverlayWindowAdapter::native_handle() {
-    WindowHandle handle = 0;
-    with_window([&](WebWindow& window) { handle = static_cast<WindowHandle>(window.winId()); });
-    return handle;
-}
+WindowHandle OverlayWindowAdapter::native_handle() { return state().handle; }
 
 }  // namespace tavrel::shell

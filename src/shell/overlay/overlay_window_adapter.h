@@ -1,20 +1,28 @@
 #pragma once
 // The overlay window as the host core sees it (OverlayWindow). Callable from
-// any thread: calls are carried out on the GUI thread while the caller waits.
-// Geometry is in physical pixels, as the core stores it.
+// any thread. Changes are carried out on the GUI thread while the caller
+// waits. Questions (shown, place, size, native handle) are answered from a
+// copy of the window's state that the GUI thread refreshes on every show,
+// hide, move, resize and native re-creation of the window and after every
+// change made here, so the follow thread's ticks do not wake the GUI thread
+// to ask. Geometry is in physical pixels, as the core stores it.
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/interfaces.h"
 #include "platform/overlay_styling.h"
-#include "windows/web_window.h"
+
+class QWidget;
 
 namespace tavrel::shell {
 
-class OverlayWindowAdapter : public OverlayWindow {
+class OverlayWindowAdapter : public QObject, public OverlayWindow {
 public:
-    OverlayWindowAdapter(WebWindow* window, std::unique_ptr<OverlayStyling> styling);
+    // Made on the GUI thread.
+    OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling);
 
     bool exists() override;
     std::optional<bool> is_visible() override;
@@ -28,12 +36,32 @@ public:
     void set_size(Size size) override;
     WindowHandle native_handle() override;
 
-private:
-    // Runs `work` with the window on the GUI thread; false when it is gone.
-    bool with_window(const std::function<void(WebWindow&)>& work);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QPointer<WebWindow> window_;
+private:
+    // What the questions answer: the window's state as last read.
+    struct WindowState {
+        bool exists = false;
+        bool visible = false;
+        Point position;
+        Size size;
+        WindowHandle handle = 0;
+    };
+
+    // The window's state now on the GUI thread, else as last read there.
+    WindowState state();
+    // On the GUI thread only.
+    WindowState read_window() const;
+    void refresh_state();
+    // Runs `work` with the window on the GUI thread and refreshes the
+    // state after it; false when the window is gone.
+    bool with_window(const std::function<void(QWidget&)>& work);
+
+    QPointer<QWidget> window_;
     std::unique_ptr<OverlayStyling> styling_;  // used on the GUI thread only
+    std::mutex state_lock_;                    // guards last_state_
+    WindowState last_state_;
 };
 
 }  // namespace tavrel::shell
