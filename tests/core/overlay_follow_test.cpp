@@ -96,6 +96,33 @@ TEST_F(FollowTickTest, StillGameCausesNoMovesButKeepsOnTop) {
     EXPECT_TRUE(events.events.empty());
 }
 
+TEST_F(FollowTickTest, AnOverlayTheSystemTellsIsOnTopIsNotRaisedAgain) {
+    struct TopCase {
+        const char* name;
+        WindowHandle top;
+        int raises;
+    };
+    const TopCase cases[] = {
+        {"the system does not tell", 0, 1},
+        {"the overlay on top", window.handle, 0},
+        {"another window on top", GAME_WINDOW, 1},
+    };
+    follow_shown_game();
+    for (const auto& c : cases) {
+        windows.top = c.top;
+        const int tied_before = window.topmost_calls;
+        overlay.follow_tick();
+        EXPECT_EQ(window.topmost_calls - tied_before, c.raises) << "tied, " << c.name;
+    }
+    pin("g1", false);  // free-floating over the same game
+    for (const auto& c : cases) {
+        windows.top = c.top;
+        const int free_before = window.topmost_calls;
+        overlay.follow_tick();
+        EXPECT_EQ(window.topmost_calls - free_before, c.raises) << "free-floating, " << c.name;
+    }
+}
+
 TEST_F(FollowTickTest, DraggedOutsideIsPushedBackAndOversizeShrunk) {
     follow_shown_game();
     window.set_position({750, 150});

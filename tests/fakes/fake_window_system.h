@@ -19,6 +19,7 @@ public:
     std::map<WindowHandle, FakeDesktopWindow> windows;
     std::vector<WindowInfo> listed;  // what a scan sees
     WindowHandle foreground = 0;
+    WindowHandle top = 0;  // 0: the system does not tell
     bool fullscreen_running = false;
 
     std::vector<WindowInfo> list_game_windows() override { return listed; }
@@ -37,6 +38,7 @@ public:
         return found == windows.end() ? std::nullopt : std::optional(found->second.client);
     }
     bool exclusive_fullscreen() override { return fullscreen_running; }
+    WindowHandle top_window() override { return top; }
 };
 
 }  // namespace tavrel::fakes

@@ -236,6 +236,27 @@ TEST_F(LinuxDetectionTest, WindowQueries) {
     while (system_->foreground_window() != game_window && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(system_->foreground_window(), game_window);
+
+    // The window manager raises the window it activates, but keeps a dock
+    // above every normal window.
+    const WindowHandle dock = game_->window(5);
+    EXPECT_EQ(system_->top_window(), dock);
+
+    // The follow tick's questions asked together give the same answers.
+    const FollowFacts facts = system_->follow_facts(game_window);
+    EXPECT_TRUE(facts.exists);
+    EXPECT_EQ(facts.foreground, game_window);
+    EXPECT_FALSE(facts.minimised);
+    EXPECT_EQ(facts.client_area, area);
+    EXPECT_EQ(facts.top, dock);
+    EXPECT_TRUE(system_->follow_facts(game_->window(7)).minimised);
+    for (const WindowHandle missing : {WindowHandle{0}, WindowHandle{0x3fffffff}}) {
+        const FollowFacts gone = system_->follow_facts(missing);
+        EXPECT_FALSE(gone.exists);
+        EXPECT_EQ(gone.client_area, std::nullopt);
+        EXPECT_EQ(gone.top, dock) << "the stacking order is told without a game window";
+    }
+    EXPECT_EQ(system_->client_area_on_screen(game_window), area) << "no answer of the gone window left queued";
 }
 
 TEST_F(LinuxDetectionTest, ConnectionsAreUsableFromSeveralThreads) {

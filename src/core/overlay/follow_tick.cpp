@@ -10,26 +10,27 @@ bool OverlayController::follow_tick() {
     FollowSnapshot snapshot = with_runtime([](OverlayRuntime& r) {
         return FollowSnapshot{tied_window_candidate(r), r.last_game_rect, r.wanted, r.exclusive_fullscreen};
     });
-    snapshot.tied = existing_window(snapshot.tied);
+    const FollowFacts facts = ports_.windows.follow_facts(snapshot.tied);
+    if (!facts.exists) snapshot.tied = 0;
     // One window call for both questions: a window that is gone (with the
     // shell) has no visibility to tell.
     const std::optional<bool> shown = ports_.window.is_visible();
     if (!shown) return false;
     const bool visible = *shown;
-    if (snapshot.tied == 0) return follow_without_game(visible, snapshot);
-    const bool active = game_window_active(snapshot.tied);
-    if (active && !game_window_minimised(snapshot.tied)) {
-        follow_game_in_front(visible, snapshot);
+    if (snapshot.tied == 0) return follow_without_game(visible, snapshot, facts.top);
+    const bool active = game_window_active(snapshot.tied, facts.foreground);
+    if (active && !facts.minimised) {
+        follow_game_in_front(visible, snapshot, facts);
     } else {
         follow_game_away(visible, active, snapshot);
     }
     return true;
 }
 
-bool OverlayController::follow_without_game(bool visible, const FollowSnapshot& snapshot) {
+bool OverlayController::follow_without_game(bool visible, const FollowSnapshot& snapshot, WindowHandle top) {
     const bool was_following = snapshot.last_game_rect || snapshot.wanted;
     if (visible && !was_following) {
-        ports_.window.keep_topmost();  // free-floating
+        keep_overlay_on_top(top);  // free-floating
         return true;
     }
     if (!was_following) return false;
@@ -45,7 +46,7 @@ bool OverlayController::follow_without_game(bool visible, const FollowSnapshot& 
     return false;
 }
 
-void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot& snapshot) {
+void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot& snapshot, const FollowFacts& facts) {
     if (snapshot.exclusive) {
         if (visible) {
             ports_.window.hide();
@@ -61,9 +62,9 @@ void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot&
         with_runtime([](OverlayRuntime& r) { r.wanted = false; });
         ports_.window.show_passive();
         emit_overlay_status();
-        place_over_game(snapshot.tied, snapshot.last_game_rect);
+        place_over_game(facts, snapshot.last_game_rect);
     } else if (visible) {
-        place_over_game(snapshot.tied, snapshot.last_game_rect);
+        place_over_game(facts, snapshot.last_game_rect);
     }
 }
 
@@ -79,10 +80,8 @@ void OverlayController::follow_game_away(bool visible, bool active, const Follow
     }
 }
 
-void OverlayController::place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect) {
-    // The tick has just seen the game window there and not minimised; one
-    // gone since has no client area.
-    const std::optional<Rect> client = ports_.windows.client_area_on_screen(game_window);
+void OverlayController::place_over_game(const FollowFacts& facts, const std::optional<Rect>& last_game_rect) {
+    const std::optional<Rect>& client = facts.client_area;
     if (!client) return;
     const std::optional<Point> position = ports_.window.outer_position();
     const std::optional<Size> size = ports_.window.outer_size();
@@ -92,7 +91,14 @@ void OverlayController::place_over_game(WindowHandle game_window, const std::opt
     if (placement->size != *size) ports_.window.set_size(placement->size);
     if (placement->position != *position) ports_.window.set_position(placement->position);
     with_runtime([&](OverlayRuntime& r) { r.last_game_rect = *client; });
-    ports_.window.keep_topmost();
+    keep_overlay_on_top(facts.top);
+}
+
+// Where the system tells which window is on top, an overlay already there is
+// left alone: raising it would change nothing and cost the window manager
+// and the GUI thread a round of events every tick.
+void OverlayController::keep_overlay_on_top(WindowHandle top) {
+    if (top == 0 || top != ports_.window.native_handle()) ports_.window.keep_topmost();
 }
 
 }  // namespace tavrel

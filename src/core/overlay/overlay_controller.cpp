@@ -219,8 +219,12 @@ WindowHandle OverlayController::existing_window(WindowHandle candidate) {
 }
 
 bool OverlayController::game_window_active(WindowHandle game_window) {
+    return game_window_active(game_window, ports_.windows.foreground_window());
+}
+
+bool OverlayController::game_window_active(WindowHandle game_window, WindowHandle foreground) {
     const WindowHandle overlay = ports_.window.native_handle();  // 0 without a window
-    return game_in_front(ports_.windows.foreground_window(), game_window, overlay,
+    return game_in_front(foreground, game_window, overlay,
                          [&](WindowHandle window) { return ports_.windows.window_process_id(window); });
 }
 

@@ -93,6 +93,7 @@ public:
     // entry has one and it still exists; 0 otherwise.
     WindowHandle tied_game_window();
     bool game_window_active(WindowHandle game_window);
+    bool game_window_active(WindowHandle game_window, WindowHandle foreground);
     bool game_window_minimised(WindowHandle game_window);
 
     // One tick of the follow thread (see follow_tick.cpp). False when the
@@ -122,10 +123,11 @@ private:
     void hide_overlay();
     void show_tied_overlay(WindowHandle game_window, bool exclusive);
     WindowHandle existing_window(WindowHandle candidate);
-    bool follow_without_game(bool visible, const FollowSnapshot& snapshot);
-    void follow_game_in_front(bool visible, const FollowSnapshot& snapshot);
+    bool follow_without_game(bool visible, const FollowSnapshot& snapshot, WindowHandle top);
+    void follow_game_in_front(bool visible, const FollowSnapshot& snapshot, const FollowFacts& facts);
     void follow_game_away(bool visible, bool active, const FollowSnapshot& snapshot);
-    void place_over_game(WindowHandle game_window, const std::optional<Rect>& last_game_rect);
+    void place_over_game(const FollowFacts& facts, const std::optional<Rect>& last_game_rect);
+    void keep_overlay_on_top(WindowHandle top);
 
     std::mutex& lock_;
     OverlayRuntime& runtime_;  // guarded by lock_

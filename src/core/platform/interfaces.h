@@ -74,6 +74,16 @@ struct WindowInfo {
     uint32_t process_id = 0;
 };
 
+// What a follow tick asks of the window system, asked together so that a
+// system where each question is a round trip (X11) answers all in one.
+struct FollowFacts {
+    bool exists = false;  // the game window; when false its facts are unset
+    WindowHandle foreground = 0;
+    bool minimised = false;
+    std::optional<Rect> client_area;  // nullopt when it could not be read
+    WindowHandle top = 0;             // as top_window()
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -87,6 +97,21 @@ public:
     virtual std::optional<Rect> client_area_on_screen(WindowHandle window) = 0;
     // A full-screen Direct3D application is running (always false on X11).
     virtual bool exclusive_fullscreen() = 0;
+    // The managed window on top of all others; 0 where the system does not
+    // tell, and a window kept on top is then re-asserted every time.
+    virtual WindowHandle top_window() { return 0; }
+    // The answers of is_window, foreground_window, is_minimised and
+    // client_area_on_screen for the game window (none for 0), and of top_window.
+    virtual FollowFacts follow_facts(WindowHandle game_window) {
+        FollowFacts facts;
+        facts.top = top_window();
+        if (game_window == 0 || !is_window(game_window)) return facts;
+        facts.exists = true;
+        facts.foreground = foreground_window();
+        facts.minimised = is_minimised(game_window);
+        facts.client_area = client_area_on_screen(game_window);
+        return facts;
+    }
 };
 
 // ---- processes ----

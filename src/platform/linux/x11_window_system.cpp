@@ -87,6 +87,72 @@ struct X11WindowSystem::Atoms {
 
 namespace {
 
+bool valid_id(WindowHandle window) { return window != 0 && window <= UINT32_MAX; }
+
+// Each question is sent by an ask_ function and its answer read by the
+// matching take_ one, so that several can be sent before the first answer
+// is awaited.
+
+xcb_get_window_attributes_cookie_t ask_exists(xcb_connection_t* c, WindowHandle window) {
+    return xcb_get_window_attributes(c, static_cast<xcb_window_t>(window));
+}
+
+bool take_exists(xcb_connection_t* c, xcb_get_window_attributes_cookie_t cookie) {
+    return take_reply<xcb_get_window_attributes_reply_t>(c, cookie, xcb_get_window_attributes_reply) != nullptr;
+}
+
+xcb_get_property_cookie_t ask_foreground(xcb_connection_t* c, xcb_window_t root, const X11WindowSystem::Atoms& atoms) {
+    return xcb_get_property(c, 0, root, atoms.active_window, XCB_ATOM_WINDOW, 0, 1);
+}
+
+WindowHandle take_foreground(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    const auto active = values32(take_property(c, cookie).get());
+    return active.empty() ? 0 : active[0];
+}
+
+xcb_get_property_cookie_t ask_stacking(xcb_connection_t* c, xcb_window_t root, const X11WindowSystem::Atoms& atoms) {
+    return xcb_get_property(c, 0, root, atoms.client_list_stacking, XCB_ATOM_WINDOW, 0, LIST_UNITS);
+}
+
+// The hint lists bottom to top.
+WindowHandle take_top(xcb_connection_t* c, xcb_get_property_cookie_t stacking) {
+    const auto windows = values32(take_property(c, stacking).get());
+    return windows.empty() ? 0 : windows.back();
+}
+
+struct MinimisedCookies {
+    xcb_get_property_cookie_t state, icccm;
+};
+
+MinimisedCookies ask_minimised(xcb_connection_t* c, const X11WindowSystem::Atoms& atoms, WindowHandle window) {
+    const auto id = static_cast<xcb_window_t>(window);
+    return {xcb_get_property(c, 0, id, atoms.wm_state_ewmh, XCB_ATOM_ATOM, 0, 64),
+            xcb_get_property(c, 0, id, atoms.wm_state_icccm, atoms.wm_state_icccm, 0, 1)};
+}
+
+bool take_minimised(xcb_connection_t* c, const X11WindowSystem::Atoms& atoms, const MinimisedCookies& cookies) {
+    const auto state = values32(take_property(c, cookies.state).get());
+    const auto icccm = values32(take_property(c, cookies.icccm).get());
+    return contains_any(state, {atoms.state_hidden}) || (!icccm.empty() && icccm[0] == ICONIC_STATE);
+}
+
+struct ClientAreaCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+};
+
+ClientAreaCookies ask_client_area(xcb_connection_t* c, xcb_window_t root, WindowHandle window) {
+    const auto id = static_cast<xcb_window_t>(window);
+    return {xcb_get_geometry(c, id), xcb_translate_coordinates(c, id, root, 0, 0)};
+}
+
+std::optional<Rect> take_client_area(xcb_connection_t* c, const ClientAreaCookies& cookies) {
+    auto geometry = take_reply<xcb_get_geometry_reply_t>(c, cookies.geometry, xcb_get_geometry_reply);
+    auto origin = take_reply<xcb_translate_coordinates_reply_t>(c, cookies.origin, xcb_translate_coordinates_reply);
+    if (!geometry || !origin) return std::nullopt;
+    return Rect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
 std::unique_ptr<X11WindowSystem::Atoms> intern_atoms(xcb_connection_t* connection) {
     constexpr std::array<const char*, 14> names{"_NET_CLIENT_LIST_STACKING",
                                                 "_NET_CLIENT_LIST",
@@ -222,11 +288,7 @@ std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
 }
 
 WindowHandle X11WindowSystem::foreground_window() {
-    const auto active =
-        values32(take_property(connection_,
-                               xcb_get_property(connection_, 0, root_, atoms_->active_window, XCB_ATOM_WINDOW, 0, 1))
-                     .get());
-    return active.empty() ? 0 : active[0];
+    return take_foreground(connection_, ask_foreground(connection_, root_, *atoms_));
 }
 
 std::optional<uint32_t> X11WindowSystem::window_process_id(WindowHandle window) {
@@ -239,31 +301,37 @@ std::optional<uint32_t> X11WindowSystem::window_process_id(WindowHandle window) 
 }
 
 bool X11WindowSystem::is_window(WindowHandle window) {
-    if (window == 0 || window > UINT32_MAX) return false;
-    return take_reply<xcb_get_window_attributes_reply_t>(
-               connection_, xcb_get_window_attributes(connection_, static_cast<xcb_window_t>(window)),
-               xcb_get_window_attributes_reply) != nullptr;
+    return valid_id(window) && take_exists(connection_, ask_exists(connection_, window));
 }
 
 bool X11WindowSystem::is_minimised(WindowHandle window) {
-    const auto id = static_cast<xcb_window_t>(window);
-    const auto state_cookie = xcb_get_property(connection_, 0, id, atoms_->wm_state_ewmh, XCB_ATOM_ATOM, 0, 64);
-    const auto icccm_cookie =
-        xcb_get_property(connection_, 0, id, atoms_->wm_state_icccm, atoms_->wm_state_icccm, 0, 1);
-    const auto state = values32(take_property(connection_, state_cookie).get());
-    const auto icccm = values32(take_property(connection_, icccm_cookie).get());
-    return contains_any(state, {atoms_->state_hidden}) || (!icccm.empty() && icccm[0] == ICONIC_STATE);
+    return take_minimised(connection_, *atoms_, ask_minimised(connection_, *atoms_, window));
 }
 
 std::optional<Rect> X11WindowSystem::client_area_on_screen(WindowHandle window) {
-    const auto id = static_cast<xcb_window_t>(window);
-    const auto geometry_cookie = xcb_get_geometry(connection_, id);
-    const auto origin_cookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
-    auto geometry = take_reply<xcb_get_geometry_reply_t>(connection_, geometry_cookie, xcb_get_geometry_reply);
-    auto origin =
-        take_reply<xcb_translate_coordinates_reply_t>(connection_, origin_cookie, xcb_translate_coordinates_reply);
-    if (!geometry || !origin) return std::nullopt;
-    return Rect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    return take_client_area(connection_, ask_client_area(connection_, root_, window));
+}
+
+WindowHandle X11WindowSystem::top_window() { return take_top(connection_, ask_stacking(connection_, root_, *atoms_)); }
+
+FollowFacts X11WindowSystem::follow_facts(WindowHandle game_window) {
+    const auto stacking = ask_stacking(connection_, root_, *atoms_);
+    FollowFacts only_top;
+    if (!valid_id(game_window)) {
+        only_top.top = take_top(connection_, stacking);
+        return only_top;
+    }
+    const auto exists = ask_exists(connection_, game_window);
+    const auto foreground = ask_foreground(connection_, root_, *atoms_);
+    const auto minimised = ask_minimised(connection_, *atoms_, game_window);
+    const auto client_area = ask_client_area(connection_, root_, game_window);
+    // Every answer is taken, so that none is left queued on the connection.
+    FollowFacts facts{take_exists(connection_, exists), take_foreground(connection_, foreground),
+                      take_minimised(connection_, *atoms_, minimised), take_client_area(connection_, client_area),
+                      take_top(connection_, stacking)};
+    if (facts.exists) return facts;
+    only_top.top = facts.top;
+    return only_top;
 }
 
 }  // namespace tavrel

@@ -30,6 +30,10 @@ public:
     bool is_window(WindowHandle window) override;
     bool is_minimised(WindowHandle window) override;
     std::optional<Rect> client_area_on_screen(WindowHandle window) override;
+    // The last of _NET_CLIENT_LIST_STACKING.
+    WindowHandle top_window() override;
+    // All requests sent before the first answer is awaited: one round trip.
+    FollowFacts follow_facts(WindowHandle game_window) override;
     // Exclusive full-screen mode does not exist on X11.
     bool exclusive_fullscreen() override { return false; }
 
