@@ -246,10 +246,7 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, uint32_t root, st
 X11WindowSystem::~X11WindowSystem() { xcb_disconnect(connection_); }
 
 std::vector<WindowInfo> X11WindowSystem::list_game_windows() {
-    auto stacking =
-        values32(take_property(connection_, xcb_get_property(connection_, 0, root_, atoms_->client_list_stacking,
-                                                             XCB_ATOM_WINDOW, 0, LIST_UNITS))
-                     .get());
+    auto stacking = values32(take_property(connection_, ask_stacking(connection_, root_, *atoms_)).get());
     if (stacking.empty())
         stacking = values32(take_property(connection_, xcb_get_property(connection_, 0, root_, atoms_->client_list,
                                                                         XCB_ATOM_WINDOW, 0, LIST_UNITS))
@@ -316,22 +313,21 @@ WindowHandle X11WindowSystem::top_window() { return take_top(connection_, ask_st
 
 FollowFacts X11WindowSystem::follow_facts(WindowHandle game_window) {
     const auto stacking = ask_stacking(connection_, root_, *atoms_);
-    FollowFacts only_top;
-    if (!valid_id(game_window)) {
-        only_top.top = take_top(connection_, stacking);
-        return only_top;
+    FollowFacts facts;
+    if (valid_id(game_window)) {
+        const auto exists = ask_exists(connection_, game_window);
+        const auto foreground = ask_foreground(connection_, root_, *atoms_);
+        const auto minimised = ask_minimised(connection_, *atoms_, game_window);
+        const auto client_area = ask_client_area(connection_, root_, game_window);
+        // Every answer is taken, so that none is left queued on the connection.
+        facts.exists = take_exists(connection_, exists);
+        facts.foreground = take_foreground(connection_, foreground);
+        facts.minimised = take_minimised(connection_, *atoms_, minimised);
+        facts.client_area = take_client_area(connection_, client_area);
+        if (!facts.exists) facts = {};
     }
-    const auto exists = ask_exists(connection_, game_window);
-    const auto foreground = ask_foreground(connection_, root_, *atoms_);
-    const auto minimised = ask_minimised(connection_, *atoms_, game_window);
-    const auto client_area = ask_client_area(connection_, root_, game_window);
-    // Every answer is taken, so that none is left queued on the connection.
-    FollowFacts facts{take_exists(connection_, exists), take_foreground(connection_, foreground),
-                      take_minimised(connection_, *atoms_, minimised), take_client_area(connection_, client_area),
-                      take_top(connection_, stacking)};
-    if (facts.exists) return facts;
-    only_top.top = facts.top;
-    return only_top;
+    facts.top = take_top(connection_, stacking);
+    return facts;
 }
 
 }  // namespace tavrel
