@@ -3,6 +3,7 @@ import { freshCache } from './testCache';
 import Dexie from 'dexie';
 import { LocalCache, noteDocName, openCache, SCHEMA_V1, SCHEMA_V2, userCacheName } from './localCache';
 import { newId } from './ids';
+import { createNote } from './noteOps';
 
 async function writeVersionOne(name: string): Promise<void> {
   const old = new Dexie(name);
@@ -29,7 +30,7 @@ describe('LocalCache schema', () => {
     expect(await cache.pendingY.add({ noteId: 'n1', update: new Uint8Array([0, 0]) })).toBe(1);
   });
 
-  it('keeps every note of a version-2 database, found by folder and by local change', async () => {
+  it('keeps every note of a version-2 database, found by folder, by local change and by position', async () => {
     const name = `tavrel-test-${newId()}`;
     const old = new Dexie(name);
     old.version(2).stores(SCHEMA_V2);
@@ -44,6 +45,7 @@ describe('LocalCache schema', () => {
     expect(await cache.notes.get('n2')).toEqual({ ...note, id: 'n2', dirty: 1, changed: ['title'] });
     expect(await cache.notes.where('folderId').equals('f1').primaryKeys()).toEqual(['n1', 'n2']);
     expect(await cache.notes.where('dirty').equals(1).primaryKeys()).toEqual(['n2']);
+    expect((await createNote(cache, 'f1')).sortOrder).toBe(2);
   });
 
   it('gives the stores their indexes', () => {
@@ -51,7 +53,7 @@ describe('LocalCache schema', () => {
     const indexes = (table: string) => cache.table(table).schema.indexes.map((index) => index.name);
     expect(indexes('games')).toEqual(['slug', 'sortOrder', 'dirty']);
     expect(indexes('folders')).toEqual(['gameId', 'sortOrder', 'dirty']);
-    expect(indexes('notes')).toEqual(['folderId', 'dirty']);
+    expect(indexes('notes')).toEqual(['[folderId+sortOrder]', 'dirty']);
     expect(indexes('pendingY')).toEqual(['noteId']);
     expect(cache.pendingY.schema.primKey).toMatchObject({ name: 'seq', auto: true });
   });

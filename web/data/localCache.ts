@@ -28,6 +28,15 @@ export const SCHEMA_V2 = {
  */
 export const SCHEMA_V3 = { ...SCHEMA_V2, notes: 'id, folderId, dirty' } as const;
 
+/**
+ * A new note goes after the folder's last one, which the position index finds
+ * without reading every note of the folder, bodies and all. The same index
+ * finds a folder's notes (as its first part), so a pull still writes two
+ * indexes per note. Positions are always numbers (the cloud's are integers,
+ * never null), so every note is in it.
+ */
+export const SCHEMA_V4 = { ...SCHEMA_V3, notes: 'id, [folderId+sortOrder], dirty' } as const;
+
 /** The web client's offline store of one user (or of the guest). */
 export class LocalCache extends Dexie {
   games!: Table<GameRecord, string>;
@@ -50,6 +59,7 @@ export class LocalCache extends Dexie {
         await tx.table('notes').toCollection().modify({ dirty: 1, synced: 0 });
       });
     this.version(3).stores(SCHEMA_V3);
+    this.version(4).stores(SCHEMA_V4);
   }
 }
 

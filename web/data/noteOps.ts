@@ -1,7 +1,8 @@
+import Dexie from 'dexie';
 import { notifyLocalChange } from './changeSignal';
 import { newId } from './ids';
 import { withChanged } from './changedFields';
-import { cut, nextPosition, softDeletion } from './listOrder';
+import { cut, isLive, nextPosition, softDeletion } from './listOrder';
 import type { LocalCache } from './localCache';
 import type { NotePatch, NoteRecord } from './records';
 
@@ -34,6 +35,17 @@ function newNoteRecord(
   };
 }
 
+/** One past the largest position among the folder's live notes, read from the top of the position index. */
+async function nextNotePosition(cache: LocalCache, folderId: string): Promise<number> {
+  const last = await cache.notes
+    .where('[folderId+sortOrder]')
+    .between([folderId, Dexie.minKey], [folderId, Dexie.maxKey])
+    .reverse()
+    .filter(isLive)
+    .first();
+  return nextPosition(last ? [last] : []);
+}
+
 export async function createNote(
   cache: LocalCache,
   folderId: string,
@@ -41,8 +53,7 @@ export async function createNote(
 ): Promise<NoteRecord> {
   const now = Date.now();
   const note = await cache.transaction('rw', cache.notes, async () => {
-    const siblings = await cache.notes.where('folderId').equals(folderId).toArray();
-    const created = newNoteRecord(newId(now), folderId, title, '', nextPosition(siblings), now);
+    const created = newNoteRecord(newId(now), folderId, title, '', await nextNotePosition(cache, folderId), now);
     await cache.notes.add(created);
     return created;
   });
@@ -68,8 +79,7 @@ export async function addNotes(
 ): Promise<NoteRecord[]> {
   const now = Date.now();
   const added = await cache.transaction('rw', cache.notes, cache.pendingY, async () => {
-    const siblings = await cache.notes.where('folderId').equals(folderId).toArray();
-    const first = nextPosition(siblings);
+    const first = await nextNotePosition(cache, folderId);
     const records = drafts.map((draft, i) =>
       newNoteRecord(draft.id, folderId, draft.title, draft.body, first + i, now),
     );
