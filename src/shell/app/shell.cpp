@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
@@ -30,6 +31,15 @@
 #include "windows/window_memory.h"
 
 namespace tavrel::shell {
+
+namespace {
+
+// Long enough after the main page's load for the overlay page, the background
+// actors' first rounds and the pages' first pushes (the detection lists) to
+// be done with what they allocate only once.
+constexpr std::chrono::seconds HEAP_RELEASE_AFTER_START{10};
+
+}  // namespace
 
 Shell::Shell(ShellOptions options, QObject* parent)
     : QObject(parent),
@@ -78,6 +88,8 @@ void Shell::continue_after_first_load() {
         main_page_loaded_ = true;
         load_page(*overlay_window_);
         if (set_up_) modules_->start_background_actors();
+        // Start-up leaves freed memory that the heap would otherwise keep.
+        QTimer::singleShot(HEAP_RELEASE_AFTER_START, this, [] { release_free_heap(); });
     });
 }
 

@@ -5,6 +5,7 @@
 // The X11 backend's header goes before anything that may pull in Xlib.
 #include "x11_shortcut_facility.h"
 
+#include <malloc.h>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -93,5 +94,7 @@ void keep_out_of_taskbar(QWidget& window) {
 std::unique_ptr<WindowFrame> make_window_frame(QWidget& window) { return std::make_unique<EdgeFrame>(window); }
 
 std::unique_ptr<OverlayStyling> make_overlay_styling() { return std::make_unique<QtOverlayStyling>(); }
+
+void release_free_heap() { malloc_trim(0); }
 
 }  // namespace tavrel::shell

@@ -45,4 +45,10 @@ std::unique_ptr<WindowFrame> make_window_frame(QWidget& window);
 
 std::unique_ptr<OverlayStyling> make_overlay_styling();
 
+// ---- memory ----
+
+// Hands the pages the process heap holds free back to the system, where the
+// heap keeps them until asked (glibc); nothing where it does so by itself.
+void release_free_heap();
+
 }  // namespace tavrel::shell

@@ -99,4 +99,7 @@ std::unique_ptr<WindowFrame> make_window_frame(QWidget&) { return std::make_uniq
 
 std::unique_ptr<OverlayStyling> make_overlay_styling() { return std::make_unique<Win32OverlayStyling>(); }
 
+// The Windows heap decommits large free blocks itself.
+void release_free_heap() {}
+
 }  // namespace tavrel::shell
