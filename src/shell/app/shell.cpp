@@ -39,6 +39,8 @@ namespace {
 // be done with what they allocate only once.
 constexpr std::chrono::seconds HEAP_RELEASE_AFTER_START{10};
 
+constexpr std::chrono::milliseconds MAIN_WINDOW_SHOW_LIMIT{1500};
+
 }  // namespace
 
 Shell::Shell(ShellOptions options, QObject* parent)
@@ -67,12 +69,26 @@ Status Shell::start() {
         overlay_window_->hide();
         return ready;
     }
+    set_up_ = true;
+    if (main_page_loaded_) {
+        show_main_window_first_time();
+        modules_->start_background_actors();
+    } else {
+        // A page slow to load still gets its window before long.
+        QTimer::singleShot(MAIN_WINDOW_SHOW_LIMIT, this, [this] { show_main_window_first_time(); });
+    }
+    return {};
+}
+
+// The main window shows once its page has loaded: the GUI thread, which
+// serves the page's files, is then not held up first by the window's first
+// drawing (on a first start, the compositor's shaders are compiled then).
+void Shell::show_main_window_first_time() {
+    if (main_window_shown_) return;
+    main_window_shown_ = true;
     main_window_->show();
     main_window_->activateWindow();
     main_memory_->track();
-    set_up_ = true;
-    if (main_page_loaded_) modules_->start_background_actors();
-    return {};
 }
 
 void Shell::continue_after_first_load() {
@@ -86,6 +102,7 @@ void Shell::continue_after_first_load() {
     *once = connect(main_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
         disconnect(*once);
         main_page_loaded_ = true;
+        if (set_up_) show_main_window_first_time();
         load_page(*overlay_window_);
         if (set_up_) modules_->start_background_actors();
         // Start-up leaves freed memory that the heap would otherwise keep.

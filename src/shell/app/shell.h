@@ -49,6 +49,7 @@ private:
     void connect_page(WebWindow& window);
     void load_page(WebWindow& window);
     void continue_after_first_load();
+    void show_main_window_first_time();
     Status setup();
     Status open_store();
     void apply_hotkeys();
@@ -76,9 +77,11 @@ private:
     std::unique_ptr<AppState> state_;
     std::unique_ptr<HostContext> context_;
     std::unique_ptr<HostModules> modules_;
-    // The background actors start once both are true (see start()).
+    // The main window shows and the background actors start once both are
+    // true (see start()).
     bool main_page_loaded_ = false;
     bool set_up_ = false;
+    bool main_window_shown_ = false;
 };
 
 }  // namespace tavrel::shell
