@@ -119,8 +119,13 @@ function threadName(thread: string): string {
   return `${kind}: ${readOrEmpty(`/proc/${pid}/task/${tid}/comm`).trim() || '(ended)'}`;
 }
 
-/** A window in which a group counts as having settled: below this share of a core. */
-const SETTLED_PERCENT = 2;
+/**
+ * A window in which a group counts as having settled: below this share of a
+ * core. The engine's work after a page has loaded (code caching, then the
+ * garbage collector's memory reducer about ten seconds in) runs at 0.5 to
+ * 2 % for a few seconds; a looser bar let it fall into an idle measurement.
+ */
+const SETTLED_PERCENT = 0.5;
 const SETTLE_WINDOW_S = 2;
 const SETTLE_LIMIT_S = 60;
 
