@@ -97,7 +97,8 @@ void Shell::continue_after_first_load() {
     // asked for), the background actors' first rounds (a scan of every
     // process, an update check; a game running already is found a moment
     // later all the same). The page may also finish while a store problem's
-    // dialog holds up the set-up: then the actors start when it is done.
+    // dialog holds up the set-up: then the main window shows and the actors
+    // start when it is done.
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(main_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
         disconnect(*once);
