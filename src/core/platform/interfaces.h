@@ -146,7 +146,8 @@ public:
     virtual void hide() = 0;
     virtual void keep_topmost() = 0;
     virtual void set_click_through(bool on) = 0;
-    // Outer geometry in physical pixels.
+    // Outer geometry in physical pixels. The position is nullopt too while
+    // the window system is still putting up a window just shown.
     virtual std::optional<Point> outer_position() = 0;
     virtual std::optional<Size> outer_size() = 0;
     virtual void set_position(Point position) = 0;

@@ -78,4 +78,18 @@ Status set_skip_taskbar(WindowHandle window) {
     return {};
 }
 
+bool viewable_at(WindowHandle window, Point position) {
+    Display* display = hints_display();
+    if (!display) return false;
+    std::lock_guard guard(display_lock);
+    const Window id = static_cast<Window>(window);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, id, &attributes) || attributes.map_state != IsViewable) return false;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, id, attributes.root, 0, 0, &x, &y, &child)) return false;
+    return x == position.x && y == position.y;
+}
+
 }  // namespace tavrel::x11

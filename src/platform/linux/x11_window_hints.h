@@ -9,4 +9,8 @@ namespace tavrel::x11 {
 // the window manager while mapped. Returns an error when there is no display.
 Status set_skip_taskbar(WindowHandle window);
 
+// Whether the window is viewable with its top left at `position` on the
+// root window. False too when there is no display.
+bool viewable_at(WindowHandle window, Point position);
+
 }  // namespace tavrel::x11

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
 
 #include "app/gui_thread.h"
@@ -10,12 +11,32 @@
 namespace tavrel::shell {
 namespace {
 
+// Asked this often while a shown window is being put up, and at most this
+// many times: after that Qt's report is taken as it stands.
+constexpr auto SETTLE_CHECK_INTERVAL = std::chrono::milliseconds(50);
+constexpr int SETTLE_CHECK_LIMIT = 40;
+
 qreal pixel_ratio(const QWidget& window) {
     return window.windowHandle() ? window.windowHandle()->devicePixelRatio() : window.devicePixelRatioF();
 }
 
 int to_logical(qint64 physical, qreal ratio) { return static_cast<int>(std::lround(physical / ratio)); }
 qint64 to_physical(int logical, qreal ratio) { return std::llround(logical * ratio); }
+
+// Client geometry: see read_window.
+Point reported_position(const QWidget& window) {
+    const qreal ratio = pixel_ratio(window);
+    const QPoint position = window.geometry().topLeft();
+    return Point{static_cast<int32_t>(to_physical(position.x(), ratio)),
+                 static_cast<int32_t>(to_physical(position.y(), ratio))};
+}
+
+Size reported_size(const QWidget& window) {
+    const qreal ratio = pixel_ratio(window);
+    const QSize size = window.geometry().size();
+    return Size{static_cast<uint32_t>(to_physical(size.width(), ratio)),
+                static_cast<uint32_t>(to_physical(size.height(), ratio))};
+}
 
 bool changes_state(QEvent::Type type) {
     switch (type) {
@@ -32,6 +53,9 @@ bool changes_state(QEvent::Type type) {
 
 OverlayWindowAdapter::OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling)
     : window_(window), styling_(std::move(styling)) {
+    settle_timer_.setSingleShot(true);
+    settle_timer_.setInterval(SETTLE_CHECK_INTERVAL);
+    connect(&settle_timer_, &QTimer::timeout, this, &OverlayWindowAdapter::refresh_state);
     if (window) {
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, this, [this] {
@@ -43,8 +67,10 @@ OverlayWindowAdapter::OverlayWindowAdapter(QWidget* window, std::unique_ptr<Over
 }
 
 bool OverlayWindowAdapter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_ || !changes_state(event->type())) return false;
+    if (event->type() == QEvent::Show) start_settling();
     // Before the window's own handlers, so those that ask already see it.
-    if (watched == window_ && changes_state(event->type())) refresh_state();
+    refresh_state();
     return false;
 }
 
@@ -58,24 +84,43 @@ OverlayWindowAdapter::WindowState OverlayWindowAdapter::state() {
 // frame geometry adds the frame margins it last read from the window
 // manager, which are stale (a 1 x 1 frame) while a window manager is still
 // reparenting a freshly mapped window: client geometry is the reliable one.
+// While a shown window is being put up, Qt may report it at a place the
+// window manager only passes through; followed or remembered, that would
+// move the overlay away from its own place.
 OverlayWindowAdapter::WindowState OverlayWindowAdapter::read_window() const {
     if (!window_) return {};
     const QWidget& window = *window_;
-    const qreal ratio = pixel_ratio(window);
-    const QRect geometry = window.geometry();
+    const bool visible = window.isVisible();
     return WindowState{
         .exists = true,
-        .visible = window.isVisible(),
-        .position = Point{static_cast<int32_t>(to_physical(geometry.x(), ratio)),
-                          static_cast<int32_t>(to_physical(geometry.y(), ratio))},
-        .size = Size{static_cast<uint32_t>(to_physical(geometry.width(), ratio)),
-                     static_cast<uint32_t>(to_physical(geometry.height(), ratio))},
+        .visible = visible,
+        .position = settling_ && visible ? std::nullopt : std::optional(reported_position(window)),
+        .size = reported_size(window),
         // The shell makes the native window at start; asking must not make one.
         .handle = static_cast<WindowHandle>(window.internalWinId()),
     };
 }
 
+void OverlayWindowAdapter::start_settling() {
+    settling_ = true;
+    settle_checks_ = 0;
+}
+
+void OverlayWindowAdapter::check_settled() {
+    if (!settling_) return;
+    const bool put_up = !window_ || !window_->isVisible() ||
+                        styling_->stands_at(*window_, reported_position(*window_)) ||
+                        ++settle_checks_ >= SETTLE_CHECK_LIMIT;
+    if (put_up) {
+        settling_ = false;
+        settle_timer_.stop();
+    } else if (!settle_timer_.isActive()) {
+        settle_timer_.start();
+    }
+}
+
 void OverlayWindowAdapter::refresh_state() {
+    check_settled();
     const WindowState now = read_window();
     std::lock_guard guard(state_lock_);
     last_state_ = now;
@@ -122,11 +167,7 @@ void OverlayWindowAdapter::set_click_through(bool on) {
     with_window([this, on](QWidget& window) { styling_->set_click_through(window, on); });
 }
 
-std::optional<Point> OverlayWindowAdapter::outer_position() {
-    const WindowState now = state();
-    if (!now.exists) return std::nullopt;
-    return now.position;
-}
+std::optional<Point> OverlayWindowAdapter::outer_position() { return state().position; }
 
 std::optional<Size> OverlayWindowAdapter::outer_size() {
     const WindowState now = state();

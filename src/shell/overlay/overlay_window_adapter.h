@@ -5,9 +5,11 @@
 // copy of the window's state that the GUI thread refreshes on every show,
 // hide, move, resize and native re-creation of the window and after every
 // change made here, so the follow thread's ticks do not wake the GUI thread
-// to ask. Geometry is in physical pixels, as the core stores it.
+// to ask. Geometry is in physical pixels, as the core stores it. From a show
+// until the window stands where Qt reports it, its position is not known.
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,7 +46,7 @@ private:
     struct WindowState {
         bool exists = false;
         bool visible = false;
-        Point position;
+        std::optional<Point> position;
         Size size;
         WindowHandle handle = 0;
     };
@@ -54,13 +56,20 @@ private:
     // On the GUI thread only.
     WindowState read_window() const;
     void refresh_state();
+    // A shown window is being put up until the styling finds it where Qt
+    // reports it, asked again on a timer, for a bounded time.
+    void start_settling();
+    void check_settled();
     // Runs `work` with the window on the GUI thread and refreshes the
     // state after it; false when the window is gone.
     bool with_window(const std::function<void(QWidget&)>& work);
 
     QPointer<QWidget> window_;
     std::unique_ptr<OverlayStyling> styling_;  // used on the GUI thread only
-    std::mutex state_lock_;                    // guards last_state_
+    bool settling_ = false;                    // GUI thread only, as the two below
+    int settle_checks_ = 0;
+    QTimer settle_timer_;
+    std::mutex state_lock_;  // guards last_state_
     WindowState last_state_;
 };
 

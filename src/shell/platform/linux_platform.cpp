@@ -59,6 +59,14 @@ public:
     bool native_event(QWidget&, const QByteArray&, void*, qintptr*) override { return false; }
 };
 
+// Asks the X server where the overlay stands while it is being put up.
+class X11OverlayStyling final : public QtOverlayStyling {
+public:
+    bool stands_at(QWidget& overlay, Point position) override {
+        return x11::viewable_at(static_cast<WindowHandle>(overlay.winId()), position);
+    }
+};
+
 }  // namespace
 
 ProcessSourceFactory process_source_factory() {
@@ -93,7 +101,10 @@ void keep_out_of_taskbar(QWidget& window) {
 
 std::unique_ptr<WindowFrame> make_window_frame(QWidget& window) { return std::make_unique<EdgeFrame>(window); }
 
-std::unique_ptr<OverlayStyling> make_overlay_styling() { return std::make_unique<QtOverlayStyling>(); }
+std::unique_ptr<OverlayStyling> make_overlay_styling() {
+    if (on_x11()) return std::make_unique<X11OverlayStyling>();
+    return std::make_unique<QtOverlayStyling>();
+}
 
 void release_free_heap() { malloc_trim(0); }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The overlay window's styling over a game: shown without taking the
-// keyboard focus, kept on top, and click-through while locked. Qt's own
-// window calls do it on X11 (QtOverlayStyling); Windows needs Win32 calls
-// on top. The platform services make the one of the running platform.
+// keyboard focus, kept on top, and click-through while locked, and where it
+// stands while it is being put up. Qt's own window calls do most of it
+// (QtOverlayStyling); X11 asks the X server where the overlay stands, and
+// Windows needs Win32 calls on top. The platform services make the one of
+// the running platform.
+#include "platform/interfaces.h"
+
 class QWidget;
 
 namespace tavrel::shell {
@@ -14,6 +18,11 @@ public:
     // Called while the overlay is shown.
     virtual void keep_on_top(QWidget& overlay) = 0;
     virtual void set_click_through(QWidget& overlay, bool on) = 0;
+    // Whether the shown overlay stands at `position` (physical pixels), as
+    // Qt reports it. An X11 window manager first maps a new window inside a
+    // frame made at 0,0 and moves the frame only then, and Qt reports each
+    // step; where a window is placed as it shows, it stands where Qt says.
+    virtual bool stands_at(QWidget& overlay, Point position) = 0;
 };
 
 // Through Qt's window calls alone.
@@ -22,6 +31,7 @@ public:
     void show_passive(QWidget& overlay) override;
     void keep_on_top(QWidget& overlay) override;
     void set_click_through(QWidget& overlay, bool on) override;
+    bool stands_at(QWidget&, Point) override { return true; }
 };
 
 }  // namespace tavrel::shell
