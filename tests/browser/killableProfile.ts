@@ -2,7 +2,7 @@
 // renderer or the whole browser is killed with SIGKILL (found through the
 // process tree, by PID), and the browser started again on the same profile,
 // like a player's browser after a crash.
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type BrowserContext } from 'playwright-core';
@@ -94,7 +94,11 @@ export interface KillableProfile {
 }
 
 export async function killableProfile(): Promise<KillableProfile> {
-  const dir = await mkdtemp(join(tmpdir(), 'tavrel-killed-'));
+  const root = await mkdtemp(join(tmpdir(), 'tavrel-killed-'));
+  const dir = join(root, 'profile');
+  // A killed browser leaves its singleton socket's directory under $TMPDIR.
+  const scratch = join(root, 'tmp');
+  await Promise.all([mkdir(dir), mkdir(scratch)]);
   let current: BrowserContext | null = null;
   let closed: Promise<void> = Promise.resolve();
 
@@ -114,6 +118,7 @@ export async function killableProfile(): Promise<KillableProfile> {
         executablePath: CHROMIUM_PATH,
         headless: true,
         args: CHROMIUM_FLAGS,
+        env: { ...process.env, TMPDIR: scratch },
       });
       context.setDefaultTimeout(BROWSER_STEP_TIMEOUT_MS);
       closed = new Promise((done) => context.once('close', () => done()));
@@ -139,7 +144,7 @@ export async function killableProfile(): Promise<KillableProfile> {
     async remove() {
       if (current) await current.close().catch(() => {});
       current = null;
-      await rm(dir, { recursive: true, force: true });
+      await rm(root, { recursive: true, force: true });
     },
   };
 }

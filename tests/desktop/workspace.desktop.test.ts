@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { invokeValue, startApp, type RunningApp } from './harness/app';
+import { invokeValue, startApp, type RunningApp, type UserDirs } from './harness/app';
 import { run, waitFor } from './harness/processes';
 import { openFirstNoteAgain, writeFirstNote } from './harness/workspace';
 import { describeWindow, netWmState, windowTitled, type X11Window } from './harness/x11';
@@ -161,9 +161,12 @@ describe('the main window title bar', () => {
 // A new user's first minutes in the desktop app, then a restart on the same data.
 describe('the notes workspace in the desktop app', () => {
   let app: RunningApp | undefined;
+  // Kept across the restart, so removed here.
+  let user: UserDirs | undefined;
 
   afterAll(async () => {
     await app?.stop();
+    user?.remove();
   });
 
   it('keeps a new game, folder and note with its text across a reload and a restart', async () => {
@@ -175,7 +178,7 @@ describe('the notes workspace in the desktop app', () => {
     await main.reload();
     await main.locator('.tavrel-prose', { hasText: 'Smoke CT, flash short' }).waitFor();
 
-    const user = app.user;
+    user = app.user;
     await app.stop({ keepUser: true });
     app = await startApp({ user });
     main = await app.mainPage();

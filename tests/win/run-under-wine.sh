@@ -21,6 +21,8 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 
 export DISPLAY=":$(cat "$work/display")"
 export WINEPREFIX="$work/prefix"
+# Wine makes its server's socket directory under $TMPDIR: in here, it goes with the rest.
+export TMPDIR="$work"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 "$wine" "$exe" "$@"

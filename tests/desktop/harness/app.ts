@@ -53,6 +53,8 @@ export function makeUserDirs(): UserDirs {
     XDG_CONFIG_HOME: join(root, 'config'),
     XDG_CACHE_HOME: join(root, 'cache'),
     XDG_RUNTIME_DIR: join(root, 'runtime'),
+    // The app's temporary files (an update's download) go with the account.
+    TMPDIR: join(root, 'tmp'),
   };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true });
   chmodSync(dirs.XDG_RUNTIME_DIR, 0o700);
