@@ -256,10 +256,14 @@ export interface WinePrefix {
 }
 
 export async function makeWinePrefix(root: string, display: string): Promise<WinePrefix> {
+  // Wine makes its server's socket directory under $TMPDIR: beside the prefix, it goes with it.
+  const scratch = `${root}-tmp`;
+  mkdirSync(scratch, { recursive: true });
   const env: NodeJS.ProcessEnv = {
     ...process.env,
     DISPLAY: display,
     WINEPREFIX: root,
+    TMPDIR: scratch,
     WINEDEBUG: '-all',
     // No Mono or Gecko prompts, no menu entries on the host.
     WINEDLLOVERRIDES: 'mscoree,mshtml=;winemenubuilder.exe=d',
