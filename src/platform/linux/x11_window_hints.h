@@ -1,5 +1,6 @@
 #pragma once
-// Window-manager hints on our own X11 windows that the toolkit does not set.
+// Window-manager hints on our own X11 windows that the toolkit does not set,
+// and where such a window stands.
 #include "platform/interfaces.h"
 
 namespace tavrel::x11 {
