@@ -5,10 +5,6 @@
 // Xlib names its return type Status, as the core does.
 #undef Status
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -24,20 +20,6 @@ Display* hints_display() {
 }
 
 std::mutex display_lock;
-
-// Another of our own, for questions; XCB connections are safe from any thread.
-xcb_connection_t* query_connection() {
-    static std::once_flag opened;
-    static xcb_connection_t* connection = nullptr;
-    std::call_once(opened, [] {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-        }
-    });
-    return connection;
-}
 
 bool is_mapped(Display* display, Window window) {
     XWindowAttributes attributes;
@@ -94,26 +76,6 @@ Status set_skip_taskbar(WindowHandle window) {
     }
     XSync(display, False);
     return {};
-}
-
-// Through XCB, which hands back an error where Xlib's default handler would
-// end the process: the window may be gone by the time it is asked about.
-bool viewable_at(WindowHandle window, Point position) {
-    xcb_connection_t* connection = query_connection();
-    if (!connection) return false;
-    const auto id = static_cast<xcb_window_t>(window);
-    const auto attributes_cookie = xcb_get_window_attributes(connection, id);
-    const auto geometry_cookie = xcb_get_geometry(connection, id);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, attributes_cookie, nullptr), &std::free);
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, geometry_cookie, nullptr), &std::free);
-    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
-        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0),
-                                        nullptr),
-        &std::free);
-    return origin && origin->dst_x == position.x && origin->dst_y == position.y;
 }
 
 }  // namespace tavrel::x11

@@ -1,6 +1,5 @@
 #pragma once
-// Window-manager hints on our own X11 windows that the toolkit does not set,
-// and where such a window stands.
+// Window-manager hints on our own X11 windows that the toolkit does not set.
 #include "platform/interfaces.h"
 
 namespace tavrel::x11 {
@@ -9,9 +8,5 @@ namespace tavrel::x11 {
 // unmapped (read by the window manager when it maps), and as a request to
 // the window manager while mapped. Returns an error when there is no display.
 Status set_skip_taskbar(WindowHandle window);
-
-// Whether the window is viewable with its top left at `position` on the
-// root window. False too when there is no display.
-bool viewable_at(WindowHandle window, Point position);
 
 }  // namespace tavrel::x11

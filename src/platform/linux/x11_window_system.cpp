@@ -311,6 +311,17 @@ std::optional<Rect> X11WindowSystem::client_area_on_screen(WindowHandle window) 
 
 WindowHandle X11WindowSystem::top_window() { return take_top(connection_, ask_stacking(connection_, root_, *atoms_)); }
 
+bool X11WindowSystem::viewable_at(WindowHandle window, Point position) {
+    if (!valid_id(window)) return false;
+    const auto attributes_cookie = ask_exists(connection_, window);
+    const auto area_cookies = ask_client_area(connection_, root_, window);
+    auto attributes =
+        take_reply<xcb_get_window_attributes_reply_t>(connection_, attributes_cookie, xcb_get_window_attributes_reply);
+    const std::optional<Rect> area = take_client_area(connection_, area_cookies);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && area && area->x == position.x &&
+           area->y == position.y;
+}
+
 FollowFacts X11WindowSystem::follow_facts(WindowHandle game_window) {
     const auto stacking = ask_stacking(connection_, root_, *atoms_);
     FollowFacts facts;

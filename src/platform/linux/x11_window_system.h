@@ -34,6 +34,9 @@ public:
     WindowHandle top_window() override;
     // All requests sent before the first answer is awaited: one round trip.
     FollowFacts follow_facts(WindowHandle game_window) override;
+    // Whether a window (one of our own too) is viewable with its top left at
+    // `position` on the root window; false for a window that is gone.
+    bool viewable_at(WindowHandle window, Point position);
     // Exclusive full-screen mode does not exist on X11.
     bool exclusive_fullscreen() override { return false; }
 

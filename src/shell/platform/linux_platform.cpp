@@ -59,12 +59,17 @@ public:
     bool native_event(QWidget&, const QByteArray&, void*, qintptr*) override { return false; }
 };
 
-// Asks the X server where the overlay stands while it is being put up.
+// Asks the X server, on a connection of its own, where the overlay stands
+// while it is being put up.
 class X11OverlayStyling final : public QtOverlayStyling {
 public:
+    explicit X11OverlayStyling(std::unique_ptr<X11WindowSystem> x11) : x11_(std::move(x11)) {}
     bool stands_at(QWidget& overlay, Point position) override {
-        return x11::viewable_at(static_cast<WindowHandle>(overlay.winId()), position);
+        return x11_->viewable_at(static_cast<WindowHandle>(overlay.winId()), position);
     }
+
+private:
+    std::unique_ptr<X11WindowSystem> x11_;
 };
 
 }  // namespace
@@ -102,7 +107,9 @@ void keep_out_of_taskbar(QWidget& window) {
 std::unique_ptr<WindowFrame> make_window_frame(QWidget& window) { return std::make_unique<EdgeFrame>(window); }
 
 std::unique_ptr<OverlayStyling> make_overlay_styling() {
-    if (on_x11()) return std::make_unique<X11OverlayStyling>();
+    if (on_x11()) {
+        if (auto x11 = X11WindowSystem::create()) return std::make_unique<X11OverlayStyling>(std::move(*x11));
+    }
     return std::make_unique<QtOverlayStyling>();
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "x11_window_hints.h"
+#include "x11_window_system.h"
 
 namespace tavrel {
 namespace {
@@ -27,8 +27,13 @@ protected:
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 300, 200, 320, 240, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
         xcb_flush(connection_);
+        auto x11 = X11WindowSystem::create();
+        ASSERT_TRUE(x11) << x11.error();
+        x11_ = std::move(*x11);
     }
     void TearDown() override { xcb_disconnect(connection_); }
+
+    bool viewable_at(Point position) { return x11_->viewable_at(window_, position); }
 
     // Where the server has the window now, or nothing while it is not viewable.
     std::optional<Point> standing() {
@@ -47,10 +52,11 @@ protected:
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t window_ = 0;
+    std::unique_ptr<X11WindowSystem> x11_;
 };
 
 TEST_F(ViewableAtTest, OnlyAMappedWindowAtThatPlaceStandsThere) {
-    EXPECT_FALSE(x11::viewable_at(window_, {300, 200})) << "not mapped";
+    EXPECT_FALSE(viewable_at({300, 200})) << "not mapped";
 
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
@@ -60,15 +66,15 @@ TEST_F(ViewableAtTest, OnlyAMappedWindowAtThatPlaceStandsThere) {
         if (!place) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_TRUE(place.has_value()) << "the window manager never showed the window";
-    EXPECT_TRUE(x11::viewable_at(window_, *place));
-    EXPECT_FALSE(x11::viewable_at(window_, {place->x + 1, place->y}));
+    EXPECT_TRUE(viewable_at(*place));
+    EXPECT_FALSE(viewable_at({place->x + 1, place->y}));
 
     // A window that is gone is nowhere, and asking about it is no X error that ends the process.
     xcb_destroy_window(connection_, window_);
     xcb_flush(connection_);
     ReplyPointer<xcb_get_input_focus_reply_t> synced(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), &std::free);
-    EXPECT_FALSE(x11::viewable_at(window_, *place));
+    EXPECT_FALSE(viewable_at(*place));
 }
 
 }  // namespace
