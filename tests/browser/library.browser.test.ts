@@ -221,6 +221,18 @@ describe('the game rail and its badges', () => {
         },
       },
     });
+    // A badge shows initials until its art is known, too: note when the rail tries the broken image.
+    await page.evaluate(() => {
+      new MutationObserver((records) => {
+        const broken = 'nav.game-rail img[src^="http://127.0.0.1:9/"]';
+        const added = records.flatMap((record) => [...record.addedNodes]);
+        const tried = (node: Node) =>
+          node instanceof Element && (node.matches(broken) || node.querySelector(broken) !== null);
+        if (added.some(tried)) {
+          document.body.dataset.brokenArtTried = 'yes';
+        }
+      }).observe(document.body, { childList: true, subtree: true });
+    });
     await openDialog(page);
     for (const name of ['Valorant', 'Elden Ring']) {
       await search(page).fill(name);
@@ -235,7 +247,9 @@ describe('the game rail and its badges', () => {
         .locator('img')
         .evaluate((image: HTMLImageElement) => image.naturalWidth),
     ).toBe(1);
-    await expect.poll(() => badge('Elden Ring').textContent()).toBe('ER');
+    await expect.poll(() => page.evaluate(() => document.body.dataset.brokenArtTried)).toBe('yes');
+    await expect.poll(() => badge('Elden Ring').getAttribute('data-art')).toBe('initials');
+    expect(await badge('Elden Ring').textContent()).toBe('ER');
     expect(await badge('Elden Ring').locator('img').count()).toBe(0);
   });
 });
