@@ -112,10 +112,13 @@ Result<std::unique_ptr<ProcessSource>> ProcProcessSource::create(std::string pro
 // times a link read, so a name is kept while the process's executable stays
 // the same. Wine loaders, whose command line names the game, are looked at
 // afresh. So are processes whose executable cannot be read, except kernel
-// threads (no executable, no command line): they never run another program.
+// threads (no executable, no command line): they never run another program,
+// so their link is not read again either (most pids on a desktop are theirs).
 std::string ProcProcessSource::read_name(uint32_t pid, const std::string& base, NameCache& next) {
-    std::string exe = read_link(base + "/exe");
-    if (const auto known = names_.find(pid); known != names_.end() && known->second.exe == exe) {
+    const auto known = names_.find(pid);
+    const bool kernel_thread = known != names_.end() && known->second.exe.empty();
+    std::string exe = kernel_thread ? std::string() : read_link(base + "/exe");
+    if (known != names_.end() && known->second.exe == exe) {
         next.insert_or_assign(pid, known->second);
         return known->second.name;
     }
