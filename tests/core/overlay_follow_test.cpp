@@ -276,24 +276,31 @@ TEST_F(FollowTickTest, LoopTicksEveryPeriodUntilStopped) {
 }
 
 TEST_F(FollowTickTest, TickSaysWhetherTheNextCouldDoAnything) {
-    EXPECT_FALSE(overlay.follow_tick()) << "no game, overlay hidden";
+    // A tick with nothing more to do also tells the window system that following has ended.
+    const auto tick = [&] {
+        const int ends_before = windows.follow_ends;
+        const bool more = overlay.follow_tick();
+        EXPECT_EQ(windows.follow_ends - ends_before, more ? 0 : 1);
+        return more;
+    };
+    EXPECT_FALSE(tick()) << "no game, overlay hidden";
 
     overlay.set_overlay_visible(true);
-    EXPECT_TRUE(overlay.follow_tick()) << "a free-floating overlay is kept on top";
+    EXPECT_TRUE(tick()) << "a free-floating overlay is kept on top";
     overlay.set_overlay_visible(false);
 
     start_game("g1");
     windows.foreground = BROWSER_WINDOW;
     pin("g1");
-    EXPECT_TRUE(overlay.follow_tick()) << "armed for its tied game";
+    EXPECT_TRUE(tick()) << "armed for its tied game";
     overlay.set_overlay_visible(false);
-    EXPECT_TRUE(overlay.follow_tick()) << "a tied game runs";
+    EXPECT_TRUE(tick()) << "a tied game runs";
 
     windows.foreground = GAME_WINDOW;
     overlay.set_overlay_visible(true);
-    overlay.follow_tick();
+    tick();
     stop_game();
-    EXPECT_FALSE(overlay.follow_tick()) << "the game went away: hidden once, nothing left to follow";
+    EXPECT_FALSE(tick()) << "the game went away: hidden once, nothing left to follow";
     EXPECT_FALSE(window.visible.value());
 }
 

@@ -39,6 +39,8 @@ public:
     }
     bool exclusive_fullscreen() override { return fullscreen_running; }
     WindowHandle top_window() override { return top; }
+    int follow_ends = 0;
+    void end_follow() override { ++follow_ends; }
 };
 
 }  // namespace tavrel::fakes

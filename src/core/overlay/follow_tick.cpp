@@ -7,6 +7,12 @@
 namespace tavrel {
 
 bool OverlayController::follow_tick() {
+    const bool more = follow_step();
+    if (!more) ports_.windows.end_follow();
+    return more;
+}
+
+bool OverlayController::follow_step() {
     FollowSnapshot snapshot = with_runtime([](OverlayRuntime& r) {
         return FollowSnapshot{tied_window_candidate(r), r.last_game_rect, r.wanted, r.exclusive_fullscreen};
     });

@@ -98,7 +98,8 @@ public:
 
     // One tick of the follow thread (see follow_tick.cpp). False when the
     // next one could do nothing until the overlay's state changes: no tied
-    // game window, and the overlay hidden, not armed and not placed.
+    // game window, and the overlay hidden, not armed and not placed; the
+    // window system is then told that following has ended.
     bool follow_tick();
     // Woken by every "overlay-status" sent.
     FollowWake& follow_wake() { return follow_wake_; }
@@ -123,6 +124,7 @@ private:
     void hide_overlay();
     void show_tied_overlay(WindowHandle game_window, bool exclusive);
     WindowHandle existing_window(WindowHandle candidate);
+    bool follow_step();
     bool follow_without_game(bool visible, const FollowSnapshot& snapshot, WindowHandle top);
     void follow_game_in_front(bool visible, const FollowSnapshot& snapshot, const FollowFacts& facts);
     void follow_game_away(bool visible, bool active, const FollowSnapshot& snapshot);

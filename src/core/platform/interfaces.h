@@ -82,6 +82,7 @@ struct FollowFacts {
     bool minimised = false;
     std::optional<Rect> client_area;  // nullopt when it could not be read
     WindowHandle top = 0;             // as top_window()
+    bool operator==(const FollowFacts&) const = default;
 };
 
 class WindowSystem {
@@ -112,6 +113,9 @@ public:
         facts.client_area = client_area_on_screen(game_window);
         return facts;
     }
+    // The follow tick asks nothing more until it is woken again: a backend
+    // that watches for changes between follow_facts calls stops watching.
+    virtual void end_follow() {}
 };
 
 // ---- processes ----

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "common/unicode.h"
 
@@ -83,6 +85,26 @@ std::string_view property_bytes(const xcb_get_property_reply_t* reply) {
 struct X11WindowSystem::Atoms {
     xcb_atom_t client_list_stacking, client_list, active_window, wm_pid, wm_name, utf8_string, wm_state_ewmh,
         state_hidden, window_type, type_utility, type_toolbar, type_dock, type_tooltip, wm_state_icccm;
+};
+
+// A follow tick asks the same questions every 150 ms while, most of the
+// time, nothing has changed, and each round trip wakes the X server and the
+// asking thread once more. So the connection selects the events that tell of
+// every change to an answer, and the last answers stand while none came:
+// property changes of the root (active window, stacking list) and of the
+// game window (its EWMH and ICCCM state), and structure events of the game
+// window and of each window it sits in below the root (the window manager's
+// frame moves the game without moving it within its parent).
+struct X11WindowSystem::FollowWatch {
+    std::mutex mutex;
+    bool root_selected = false;
+    xcb_window_t game = 0;
+    std::vector<xcb_window_t> selected;  // the game window and its ancestors below the root
+    bool rewatch = true;                 // `selected` must be found again
+    bool changed = true;                 // `facts` may be out of date
+    unsigned calls_since_asked = 0;
+    unsigned refresh_calls = 16;
+    FollowFacts facts;
 };
 
 namespace {
@@ -241,7 +263,7 @@ Result<std::unique_ptr<X11WindowSystem>> X11WindowSystem::create(const std::stri
 }
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, uint32_t root, std::unique_ptr<Atoms> atoms)
-    : connection_(connection), root_(root), atoms_(std::move(atoms)) {}
+    : connection_(connection), root_(root), atoms_(std::move(atoms)), follow_(std::make_unique<FollowWatch>()) {}
 
 X11WindowSystem::~X11WindowSystem() { xcb_disconnect(connection_); }
 
@@ -322,10 +344,112 @@ bool X11WindowSystem::viewable_at(WindowHandle window, Point position) {
            area->y == position.y;
 }
 
+namespace {
+
+constexpr uint32_t GAME_EVENTS = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr uint32_t FRAME_EVENTS = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr uint32_t ROOT_EVENTS = XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr int MAX_FRAME_DEPTH = 8;
+
+void select_events(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+std::optional<xcb_window_t> parent_of(xcb_connection_t* c, xcb_window_t window) {
+    auto tree = take_reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, window), xcb_query_tree_reply);
+    if (!tree) return std::nullopt;
+    return tree->parent;
+}
+
+}  // namespace
+
+void X11WindowSystem::set_follow_refresh_calls(unsigned calls) {
+    std::lock_guard lock(follow_->mutex);
+    follow_->refresh_calls = calls;
+}
+
+void X11WindowSystem::end_follow() {
+    std::lock_guard lock(follow_->mutex);
+    if (follow_->root_selected) select_events(connection_, root_, 0);
+    for (const xcb_window_t window : follow_->selected) select_events(connection_, window, 0);
+    xcb_flush(connection_);
+    take_follow_events();
+    follow_->root_selected = false;
+    follow_->game = 0;
+    follow_->selected.clear();
+    follow_->rewatch = true;
+    follow_->changed = true;
+}
+
+void X11WindowSystem::take_follow_events() {
+    FollowWatch& watch = *follow_;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        switch (event->response_type & 0x7f) {
+            case XCB_REPARENT_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+                watch.rewatch = true;
+                watch.changed = true;
+                break;
+            case 0:  // an error, such as one for a watched window that is gone
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_GRAVITY_NOTIFY: watch.changed = true; break;
+            case XCB_PROPERTY_NOTIFY: {
+                const xcb_atom_t atom = reinterpret_cast<xcb_property_notify_event_t*>(event)->atom;
+                if (atom == atoms_->active_window || atom == atoms_->client_list_stacking ||
+                    atom == atoms_->wm_state_ewmh || atom == atoms_->wm_state_icccm)
+                    watch.changed = true;
+                break;
+            }
+            default: break;
+        }
+        std::free(event);
+    }
+}
+
+// Events are selected before the answers are asked for, so a change after
+// the answers were made comes as an event.
+void X11WindowSystem::watch_for_follow(xcb_window_t game_window) {
+    FollowWatch& watch = *follow_;
+    if (!watch.root_selected) select_events(connection_, root_, ROOT_EVENTS);
+    watch.root_selected = true;
+    for (const xcb_window_t window : watch.selected) select_events(connection_, window, 0);
+    watch.selected.clear();
+    if (game_window != 0) {
+        select_events(connection_, game_window, GAME_EVENTS);
+        watch.selected.push_back(game_window);
+        std::optional<xcb_window_t> parent = parent_of(connection_, game_window);
+        for (int depth = 0; parent && *parent != root_ && *parent != 0 && depth < MAX_FRAME_DEPTH; ++depth) {
+            select_events(connection_, *parent, FRAME_EVENTS);
+            watch.selected.push_back(*parent);
+            parent = parent_of(connection_, *parent);
+        }
+    }
+    watch.game = game_window;
+    watch.rewatch = false;
+    watch.changed = true;
+}
+
 FollowFacts X11WindowSystem::follow_facts(WindowHandle game_window) {
+    std::lock_guard lock(follow_->mutex);
+    FollowWatch& watch = *follow_;
+    const xcb_window_t game = valid_id(game_window) ? static_cast<xcb_window_t>(game_window) : 0;
+    take_follow_events();
+    if (watch.rewatch || game != watch.game) watch_for_follow(game);
+    const bool due = watch.refresh_calls != 0 && ++watch.calls_since_asked >= watch.refresh_calls;
+    if (watch.changed || due || xcb_connection_has_error(connection_)) {
+        watch.facts = ask_follow_facts(game);
+        watch.changed = false;
+        watch.calls_since_asked = 0;
+    }
+    return watch.facts;
+}
+
+FollowFacts X11WindowSystem::ask_follow_facts(xcb_window_t game_window) {
     const auto stacking = ask_stacking(connection_, root_, *atoms_);
     FollowFacts facts;
-    if (valid_id(game_window)) {
+    if (game_window != 0) {
         const auto exists = ask_exists(connection_, game_window);
         const auto foreground = ask_foreground(connection_, root_, *atoms_);
         const auto minimised = ask_minimised(connection_, *atoms_, game_window);

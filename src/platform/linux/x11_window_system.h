@@ -32,8 +32,14 @@ public:
     std::optional<Rect> client_area_on_screen(WindowHandle window) override;
     // The last of _NET_CLIENT_LIST_STACKING.
     WindowHandle top_window() override;
-    // All requests sent before the first answer is awaited: one round trip.
+    // All requests sent before the first answer is awaited: one round trip,
+    // made only when the X server has told of a change that could alter an
+    // answer since the last one, and at least every `calls` calls (16, so a
+    // change no event tells of is seen within a few seconds of following;
+    // 0: only on events).
     FollowFacts follow_facts(WindowHandle game_window) override;
+    void end_follow() override;
+    void set_follow_refresh_calls(unsigned calls);
     // Whether a window (one of our own too) is viewable with its top left at
     // `position` on the root window; false for a window that is gone.
     bool viewable_at(WindowHandle window, Point position);
@@ -41,12 +47,18 @@ public:
     bool exclusive_fullscreen() override { return false; }
 
     struct Atoms;
+    struct FollowWatch;
 
 private:
     X11WindowSystem(xcb_connection_t* connection, uint32_t root, std::unique_ptr<Atoms> atoms);
+    FollowFacts ask_follow_facts(uint32_t game_window);
+    void watch_for_follow(uint32_t game_window);
+    void take_follow_events();
+
     xcb_connection_t* connection_;
     uint32_t root_;
     std::unique_ptr<Atoms> atoms_;
+    std::unique_ptr<FollowWatch> follow_;
 };
 
 }  // namespace tavrel
