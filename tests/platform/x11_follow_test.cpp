@@ -60,8 +60,7 @@ protected:
     // Waits until the window manager has made a change, then until the
     // follower's answers agree with the ones asked one by one (a window
     // manager may still be at work when it has made the change).
-    void expect_followed(xcb_window_t window, const char* change,
-                         const std::function<bool(const FollowFacts&)>& made) {
+    void expect_followed(xcb_window_t window, const char* change, const std::function<bool(const FollowFacts&)>& made) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         FollowFacts now = asked(window);
         while (!made(now) && std::chrono::steady_clock::now() < deadline) {
