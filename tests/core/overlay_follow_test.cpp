@@ -175,6 +175,21 @@ TEST_F(FollowTickTest, GameBehindHidesAndArmsBackInFrontShowsWithoutFocus) {
     EXPECT_TRUE(notifier.posted.empty());
 }
 
+TEST_F(FollowTickTest, GameMovedWhileBehindPlacesTheOverlayBeforeItShows) {
+    follow_shown_game();
+    windows.foreground = BROWSER_WINDOW;
+    overlay.follow_tick();
+    windows.windows[GAME_WINDOW].client.x += 200;
+    windows.foreground = GAME_WINDOW;
+    // A window just shown has no place to read yet: the move must come first.
+    std::vector<bool> shown_when_moved;
+    window.on_moved_or_resized = [this, &shown_when_moved] { shown_when_moved.push_back(*window.visible); };
+    overlay.follow_tick();
+    EXPECT_EQ(window.moves, (std::vector<Point>{{350, 150}}));
+    EXPECT_EQ(shown_when_moved, std::vector<bool>{false});
+    EXPECT_TRUE(window.visible.value());
+}
+
 TEST_F(FollowTickTest, MinimisedGameHidesAndArms) {
     follow_shown_game();
     windows.windows[GAME_WINDOW].minimised = true;

@@ -66,9 +66,11 @@ void OverlayController::follow_game_in_front(bool visible, const FollowSnapshot&
     }
     if (snapshot.wanted) {
         with_runtime([](OverlayRuntime& r) { r.wanted = false; });
+        // Placed while still hidden: it shows in its place, and a window
+        // being shown has no place to read until the system has put it up.
+        place_over_game(facts, snapshot.last_game_rect);
         ports_.window.show_passive();
         emit_overlay_status();
-        place_over_game(facts, snapshot.last_game_rect);
     } else if (visible) {
         place_over_game(facts, snapshot.last_game_rect);
     }
