@@ -34,11 +34,11 @@ public:
     WindowHandle top_window() override;
     // All requests sent before the first answer is awaited: one round trip,
     // made only when the X server has told of a change that could alter an
-    // answer since the last one, and at least every `calls` calls (16, so a
-    // change no event tells of is seen within a few seconds of following;
-    // 0: only on events).
+    // answer since the last one, and at least every refresh-calls calls.
     FollowFacts follow_facts(WindowHandle game_window) override;
     void end_follow() override;
+    // 16 by default, so a change no event tells of is seen within a few
+    // seconds of following; 0: only on events (tests).
     void set_follow_refresh_calls(unsigned calls);
     // Whether a window (one of our own too) is viewable with its top left at
     // `position` on the root window; false for a window that is gone.
