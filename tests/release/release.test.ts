@@ -348,9 +348,13 @@ describe('the Windows installer under Wine', () => {
 
     const quiet = await prefix.registryValue(UNINSTALL_KEY, 'QuietUninstallString');
     expect(quiet).toMatch(/^"C:\\users\\[^"]+\\Programs\\Tavrel\\uninstall\.exe" \/S$/);
-    // The uninstaller copies itself away and returns at once; wait for the result.
+    // The uninstaller copies itself away and returns at once; wait for the result. It removes the
+    // files, then the Start menu entry, then the uninstall key: the last of them ends its work.
     expect(await prefix.run(join(installDir, 'uninstall.exe'), ['/S'])).toBe(0);
     await waitFor('the files removed', async () => (existsSync(installDir) ? undefined : true));
+    await waitFor('the uninstall key removed', async () =>
+      (await prefix.registryValue(UNINSTALL_KEY, 'DisplayVersion')) === undefined ? true : undefined,
+    );
     expect(existsSync(startMenuEntry)).toBe(false);
     expect(await prefix.registryValue(UNINSTALL_KEY, 'DisplayVersion')).toBeUndefined();
     expect(readFileSync(join(playerData, 'tavrel.db'), 'utf8')).toBe("the player's notes");
