@@ -27,6 +27,7 @@ import {
   makeUserDirs,
   startApp,
   tavrelBinary,
+  useWindowFocus,
   type RunningApp,
   type UserDirs,
 } from './harness/app';
@@ -216,6 +217,9 @@ async function sceneIdle(): Promise<Map<SceneState, number>> {
   const figures = new Map<SceneState, number>();
   const scene = await startHandsFreeScene();
   try {
+    // Measured as a player has it: the main window has no focus while the game is in front.
+    await useWindowFocus(scene.main);
+    await useWindowFocus(scene.overlay);
     const group = scene.app.process.pid;
     const measure = async (state: SceneState) => figures.set(state, await idlePercent(group, state));
     await measure('overlay locked over the game');

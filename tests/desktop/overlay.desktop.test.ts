@@ -1,6 +1,14 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core-140';
-import { invoke, invokeValue, makeUserDirs, startApp, type RunningApp, type UserDirs } from './harness/app';
+import {
+  invoke,
+  invokeValue,
+  makeUserDirs,
+  startApp,
+  useWindowFocus,
+  type RunningApp,
+  type UserDirs,
+} from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
 import { testGameBinary } from './harness/game';
 import { run, startProcess, waitFor, type Started } from './harness/processes';
@@ -74,6 +82,16 @@ describe('the overlay over a running game', () => {
     await app?.stop();
     await desktop?.stop();
     user?.remove();
+  });
+
+  it('tells the main page when the game is in front of it, and when it is back in front', async () => {
+    await useWindowFocus(main);
+    const mainFocused = () => main.evaluate(() => document.hasFocus());
+    await waitFor('the main page behind the game', async () => ((await mainFocused()) ? undefined : true));
+    await run('xdotool', ['windowactivate', '--sync', (await windowTitled(app.env, 'Tavrel')).id], app.env);
+    await waitFor('the main page in front', async () => ((await mainFocused()) ? true : undefined));
+    await run('xdotool', ['windowactivate', '--sync', gameId], app.env);
+    await waitFor('the main page behind the game again', async () => ((await mainFocused()) ? undefined : true));
   });
 
   it('shows a tied pin inside the game without taking the focus', async () => {

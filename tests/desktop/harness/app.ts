@@ -219,6 +219,16 @@ export async function attachToPages(debugPort: number): Promise<AttachedPages> {
   }
 }
 
+/**
+ * Playwright tells every page it drives that it has the focus. This gives the
+ * page its window's own focus back, as the app has it with no debugger
+ * attached: gone while another window is in front.
+ */
+export async function useWindowFocus(page: Page): Promise<void> {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+}
+
 async function findPage(browser: Browser, url: string): Promise<Page | undefined> {
   for (const context of browser.contexts()) {
     for (const page of context.pages()) {

@@ -20,7 +20,6 @@ import { LAST_GAME_KEY } from '../../data/gameKeyMoves';
 import { readPendingInvite } from '../../data/sharing';
 import { followFolderGame, repairSelection, viewOf, type Selection } from './selection';
 import { useSelection, type Navigate } from './useSelection';
-import { useNow } from './useNow';
 import { useWidth } from './useWidth';
 import './notes.css';
 import { SearchDialog } from '../search/SearchDialog';
@@ -68,7 +67,6 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
   useWarmSearchIndex(db);
   useWarmNoteEditor();
   const width = useWidth();
-  const now = useNow();
 
   const games = useGames(db);
   const folders = useFolders(db, selection.g);
@@ -127,7 +125,6 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
           notes={notes}
           selection={selection}
           narrow={width === 'narrow'}
-          now={now}
           navigate={navigate}
           onOpenDrawer={setDrawerFolderId}
         />
@@ -140,7 +137,6 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
           notes={notes}
           selection={selection}
           wide={width === 'wide'}
-          now={now}
           navigate={navigate}
         />
       ) : null}

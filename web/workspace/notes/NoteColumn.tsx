@@ -7,7 +7,7 @@ import type { FolderRecord, NoteRecord } from '../../data/records';
 import { LazyNoteEditor } from '../editor/LazyNoteEditor';
 import { TitleField } from '../editor/TitleField';
 import type { Peer } from '../editor/presence';
-import { relativeTime } from '../frame/relativeTime';
+import { TimeAgo } from '../frame/clock';
 import { EmptyState } from './EmptyState';
 import { downloadNote, ExportButton } from '../transfer/TransferButtons';
 import { Icon } from './icons';
@@ -23,11 +23,10 @@ interface NoteColumnProps {
   notes: readonly NoteRecord[] | undefined;
   selection: Selection;
   wide: boolean;
-  now: number;
   navigate: Navigate;
 }
 
-export function NoteColumn({ db, gameId, folder, notes, selection, wide, now, navigate }: NoteColumnProps) {
+export function NoteColumn({ db, gameId, folder, notes, selection, wide, navigate }: NoteColumnProps) {
   if (!selection.n) {
     return (
       <section className="ws-column ws-note" aria-label="Note column">
@@ -66,7 +65,6 @@ export function NoteColumn({ db, gameId, folder, notes, selection, wide, now, na
         folderId={selection.f}
         folder={folder}
         wide={wide}
-        now={now}
         navigate={navigate}
       />
     </section>
@@ -80,11 +78,10 @@ interface OpenNoteProps {
   folderId: string | null;
   folder: FolderRecord | null | undefined;
   wide: boolean;
-  now: number;
   navigate: Navigate;
 }
 
-function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }: OpenNoteProps) {
+function OpenNote({ db, gameId, noteId, folderId, folder, wide, navigate }: OpenNoteProps) {
   const note = useNote(db, noteId);
   const [peers, setPeers] = useState<Peer[]>([]);
   const onText = useCallback((id: string, text: string) => void setNoteBody(db, id, text), [db]);
@@ -118,10 +115,12 @@ function OpenNote({ db, gameId, noteId, folderId, folder, wide, now, navigate }:
         ) : null}
         <span className="ws-edited faint">
           {editable ? (
-            <>Edited {relativeTime(note.updatedAt, now)}</>
+            <>
+              Edited <TimeAgo time={note.updatedAt} />
+            </>
           ) : (
             <>
-              <Icon name="eye" size={14} /> View only · edited {relativeTime(note.updatedAt, now)}
+              <Icon name="eye" size={14} /> View only · edited <TimeAgo time={note.updatedAt} />
             </>
           )}
         </span>

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { createNote } from '../../data/noteOps';
 import type { LocalCache } from '../../data/localCache';
 import type { FolderRecord, NoteRecord } from '../../data/records';
-import { relativeTime } from '../frame/relativeTime';
+import { TimeAgo } from '../frame/clock';
 import { EmptyState } from './EmptyState';
 import { folderIcon } from './folderIcons';
 import { Icon } from './icons';
@@ -26,13 +26,12 @@ interface NotesColumnProps {
   notes: readonly NoteRecord[] | undefined;
   selection: Selection;
   narrow: boolean;
-  now: number;
   navigate: Navigate;
   onOpenDrawer: (folderId: string) => void;
 }
 
 export function NotesColumn(props: NotesColumnProps) {
-  const { db, gameId, hasFolders, folder, notes, selection, narrow, now, navigate, onOpenDrawer } = props;
+  const { db, gameId, hasFolders, folder, notes, selection, narrow, navigate, onOpenDrawer } = props;
   const [query, setQuery] = useState('');
 
   if (!selection.f) {
@@ -138,7 +137,9 @@ export function NotesColumn(props: NotesColumnProps) {
                   >
                     <span className="ws-note-row-top">
                       <span className={title ? 'ws-note-title' : 'ws-note-title faint'}>{title ?? 'Untitled'}</span>
-                      <span className="ws-note-time faint">{relativeTime(note.updatedAt, now)}</span>
+                      <span className="ws-note-time faint">
+                        <TimeAgo time={note.updatedAt} />
+                      </span>
                     </span>
                     <span className={line ? 'ws-note-line muted' : 'ws-note-line faint'}>{line ?? 'Empty note'}</span>
                   </button>

@@ -11,7 +11,7 @@ import { AccountMenu } from '../account/AccountMenu';
 import { CACHE_PROBLEM_TEXT, useCacheProblem } from '../frame/CacheProblemNotice';
 import { Icon, type IconName } from './icons';
 import { syncLine, type SyncLine, type SyncTone } from './syncLine';
-import { useNow } from './useNow';
+import { useNow } from '../frame/clock';
 
 const noEngine = () => () => {};
 
