@@ -45,6 +45,28 @@ async function insertCounter(page: Page): Promise<void> {
   await page.locator('[data-testid=counter-value]').waitFor();
 }
 
+/**
+ * Waits until the edits made so far are in the note's database: a read of its
+ * updates, begun now, completes only after every write begun before it.
+ */
+const editsStored = (page: Page, note: string) =>
+  page.evaluate(
+    (name) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open(name);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const read = open.result.transaction('updates', 'readonly');
+          read.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          read.onerror = () => reject(read.error);
+        };
+      }),
+    `tavrel-guest-y-${note}`,
+  );
+
 describe('NoteEditor', () => {
   it('labels the editor and shows the empty-note placeholder', async () => {
     const page = await openNote();
@@ -181,6 +203,8 @@ describe('NoteEditor', () => {
     const note = `readonly-${++noteCount}`;
     const writer = await openNote({ note });
     await insertCounter(writer);
+    // A page closed while its last write is still open loses that write.
+    await editsStored(writer, note);
     await writer.close();
     const reader = await openNote({ note, editable: false, seed: 'cached body' });
     await reader.locator('[data-testid=counter-value]').waitFor();
