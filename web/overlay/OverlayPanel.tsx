@@ -5,7 +5,8 @@ import { hostBridge, type Pin } from '../data/host';
 import { useFolders, useGames, useNote, useNotes } from '../data/hooks';
 import { useLiveContext } from '../data/live/useLiveContext';
 import { createNote, setNoteBody } from '../data/noteOps';
-import { NoteEditor, type EditorSurface } from '../workspace/editor/NoteEditor';
+import type { EditorSurface } from '../workspace/editor/NoteEditor';
+import { LazyNoteEditor } from '../workspace/editor/LazyNoteEditor';
 import { TitleField } from '../workspace/editor/TitleField';
 import { GameBadge } from '../workspace/library/GameBadge';
 import { currentSelection, fallbackGameId, panelContent, panelFill, type PanelContent, type Selection } from './model';
@@ -276,7 +277,7 @@ export function OverlayPanel() {
               editable={editable}
               className="ovl-title"
             />
-            <NoteEditor
+            <LazyNoteEditor
               db={db}
               noteId={note.id}
               editable={editable}
