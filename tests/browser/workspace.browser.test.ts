@@ -29,13 +29,18 @@ async function openAddDialog(page: Page): Promise<void> {
 /** A new visitor with Valorant added and one folder "Raid prep" selected. */
 async function visitWithFolder(size?: { width?: number; height?: number }): Promise<Page> {
   const page = await visit('/app/', size);
+  await addFirstFolder(page);
+  return page;
+}
+
+/** Adds Valorant with one folder "Raid prep" and selects it. */
+async function addFirstFolder(page: Page): Promise<void> {
   await openAddDialog(page);
   await addGame(page, 'Valorant');
   await page.getByRole('button', { name: 'New folder' }).click();
   await page.getByLabel('Folder name').fill('Raid prep');
   await page.getByRole('button', { name: 'Create' }).click();
   await expect.poll(() => query(page).get('f')).not.toBeNull();
-  return page;
 }
 
 async function newNote(page: Page): Promise<void> {
@@ -104,6 +109,26 @@ describe('notes workspace', () => {
     page.off('response', keepScript);
     const texts = await Promise.all(loaded);
     expect(texts.filter((text) => /GoTrueClient|RealtimeClient|PostgrestClient/.test(text))).toEqual([]);
+  });
+
+  it("fetches the editor's code once a folder is open, not for the empty library", async () => {
+    const context = await site.newVisitor();
+    const page = await context.newPage();
+    const editorCode: string[] = [];
+    page.on('request', (request) => {
+      if (/\/NoteEditor-[^/]+\.js$/.test(request.url())) editorCode.push(request.url());
+    });
+    await page.goto(`${site.origin}/app/`);
+    await page.getByRole('heading', { name: 'Add your first game' }).waitFor();
+    // An idle callback asked for now runs after those the page asked for as it started;
+    // a fetch one of them began is seen before the network goes quiet.
+    await page.evaluate(() => new Promise<void>((resolve) => requestIdleCallback(() => resolve(), { timeout: 1000 })));
+    await page.waitForLoadState('networkidle');
+    expect(editorCode).toEqual([]);
+
+    await addFirstFolder(page);
+    await expect.poll(() => editorCode.length).toBe(1);
+    expect(await page.getByLabel('Note content').count()).toBe(0);
   });
 
   it('opens the add-game dialog from "?add=1" and drops the parameter without a new history entry', async () => {

@@ -17,9 +17,18 @@ function loadNoteEditor(): Promise<typeof NoteEditor> {
 /** Waits this long at most after the page settles before fetching the editor's code. */
 const WARM_UP_TIMEOUT_MS = 1000;
 
-/** Fetches the editor's code once the page is idle, so that the first note opens without waiting for it. */
-export function useWarmNoteEditor(): void {
-  useWhenIdle(() => void loadNoteEditor(), WARM_UP_TIMEOUT_MS, loadNoteEditor);
+/**
+ * Fetches the editor's code once the page is idle while `wanted`, so that the
+ * first note opens without waiting for it.
+ */
+export function useWarmNoteEditor(wanted: boolean): void {
+  useWhenIdle(
+    () => {
+      if (wanted) void loadNoteEditor();
+    },
+    WARM_UP_TIMEOUT_MS,
+    wanted,
+  );
 }
 
 /** `NoteEditor` as pages show it: "Loading note" until its code is in. */

@@ -65,7 +65,8 @@ function Workspace({ db, signedIn }: { db: LocalCache; signedIn: boolean }) {
   const openSearch = useCallback(() => setSearching(true), []);
   useSearchShortcut(openSearch);
   useWarmSearchIndex(db);
-  useWarmNoteEditor();
+  // Once a folder is open, a note is a click away; before that nothing can be edited.
+  useWarmNoteEditor(selection.f !== null);
   const width = useWidth();
 
   const games = useGames(db);
