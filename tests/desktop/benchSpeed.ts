@@ -25,9 +25,9 @@ import {
   attachToPages,
   invokeValue,
   makeUserDirs,
+  restoreWindowFocus,
   startApp,
   tavrelBinary,
-  useWindowFocus,
   type RunningApp,
   type UserDirs,
 } from './harness/app';
@@ -218,8 +218,8 @@ async function sceneIdle(): Promise<Map<SceneState, number>> {
   const scene = await startHandsFreeScene();
   try {
     // Measured as a player has it: the main window has no focus while the game is in front.
-    await useWindowFocus(scene.main);
-    await useWindowFocus(scene.overlay);
+    await restoreWindowFocus(scene.main);
+    await restoreWindowFocus(scene.overlay);
     const group = scene.app.process.pid;
     const measure = async (state: SceneState) => figures.set(state, await idlePercent(group, state));
     await measure('overlay locked over the game');

@@ -4,8 +4,8 @@ import {
   invoke,
   invokeValue,
   makeUserDirs,
+  restoreWindowFocus,
   startApp,
-  useWindowFocus,
   type RunningApp,
   type UserDirs,
 } from './harness/app';
@@ -85,7 +85,7 @@ describe('the overlay over a running game', () => {
   });
 
   it('tells the main page when the game is in front of it, and when it is back in front', async () => {
-    await useWindowFocus(main);
+    await restoreWindowFocus(main);
     const mainFocused = () => main.evaluate(() => document.hasFocus());
     await waitFor('the main page behind the game', async () => ((await mainFocused()) ? undefined : true));
     await run('xdotool', ['windowactivate', '--sync', (await windowTitled(app.env, 'Tavrel')).id], app.env);

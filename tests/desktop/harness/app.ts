@@ -224,7 +224,7 @@ export async function attachToPages(debugPort: number): Promise<AttachedPages> {
  * page its window's own focus back, as the app has it with no debugger
  * attached: gone while another window is in front.
  */
-export async function useWindowFocus(page: Page): Promise<void> {
+export async function restoreWindowFocus(page: Page): Promise<void> {
   const session = await page.context().newCDPSession(page);
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
 }
