@@ -1,7 +1,7 @@
 // Every speed figure of the app against its baseline, in one run:
-// - start to a usable main page (the first start on a new profile, and a start
-//   again on its data), memory (PSS of the process tree) and idle CPU of the
-//   real app under Xvfb (window manager, compositor, tray), against a bare
+// - start to a usable main page (the first start on a new account, and a start
+//   again on its data, each against the floor's own), memory (PSS of the
+//   process tree) and idle CPU of the real app under Xvfb (window manager, compositor, tray), against a bare
 //   two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
 //   alternately with it on the same display; memory and idle CPU come from a
 //   start of each with no debugging connection;
@@ -57,9 +57,10 @@ interface QuietFigures {
   idlePercent: number;
 }
 
-/** A program's start to a usable page, and its figures when left alone. */
+/** A program's first start (a new account) and its start again on that account to a usable page, and its figures when left alone. */
 interface StartFigures extends QuietFigures {
   startMs: number;
+  againMs: number;
 }
 
 /** The page clock (ms since the epoch) at the first paint of the element named `name` for Element Timing. */
@@ -120,11 +121,10 @@ async function quietFigures(
   }
 }
 
-async function runFloor(desktop: Desktop): Promise<StartFigures> {
-  const user = makeUserDirs();
+/** Spawn to the floor's first paint of one start on `user`'s data. */
+async function floorStartOnce(desktop: Desktop, user: UserDirs): Promise<number> {
   const debugPort = await freePort();
   const spawnedAt = Date.now();
-  let startMs = 0;
   const floor: Started = startProcess(floorBinary(), [], {
     env: { ...appEnv(desktop, user), QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
   });
@@ -141,30 +141,33 @@ async function runFloor(desktop: Desktop): Promise<StartFigures> {
         }
         return undefined;
       });
-      const readyAt = await firstPaintOf(main, FLOOR_READY);
-      startMs = readyAt - spawnedAt;
+      return (await firstPaintOf(main, FLOOR_READY)) - spawnedAt;
     } finally {
       await pages.close();
     }
   } finally {
     await floor.stop();
   }
+}
+
+async function runFloor(desktop: Desktop): Promise<StartFigures> {
+  const user = makeUserDirs();
   try {
+    // The floor keeps its web profile in memory, but the toolkit's and the
+    // GL driver's shader caches go to the account's cache directory: its first
+    // start makes them, its later starts read them, as the app's do.
+    const startMs = await floorStartOnce(desktop, user);
+    const againMs = await floorStartOnce(desktop, user);
     const quiet = await quietFigures(
       desktop,
       user,
       { binary: floorBinary(), executable: 'tavrel_floor', mainTitle: 'Floor main' },
       'floor',
     );
-    return { startMs, ...quiet };
+    return { startMs, againMs, ...quiet };
   } finally {
     user.remove();
   }
-}
-
-/** The app's figures from a first start (a new profile), and the start to a usable page of a second one on its data. */
-interface AppStartFigures extends StartFigures {
-  againMs: number;
 }
 
 /** Spawn to the empty library's first paint of one start on `user`'s data; `measure` runs before it stops. */
@@ -183,7 +186,7 @@ async function startOnce<T>(
   }
 }
 
-async function runApp(desktop: Desktop): Promise<AppStartFigures> {
+async function runApp(desktop: Desktop): Promise<StartFigures> {
   const user = makeUserDirs();
   try {
     // The first start makes the engine's profile and the notes cache on disk (the floor keeps
@@ -256,7 +259,7 @@ function print(name: string, figure: string, bar = ''): void {
 /** Start, memory and idle CPU of the app and the floor, started in turn; answers the floor's idle CPU. */
 async function startsAndIdle(desktop: Desktop): Promise<number> {
   const floor: StartFigures[] = [];
-  const app: AppStartFigures[] = [];
+  const app: StartFigures[] = [];
   for (let index = 0; index < RUNS; index++) {
     floor.push(await runFloor(desktop));
     app.push(await runApp(desktop));
@@ -267,7 +270,11 @@ async function startsAndIdle(desktop: Desktop): Promise<number> {
   const appStart = Math.round(median(app.map((run) => run.startMs)));
   const appPss = median(app.map((run) => run.pssKib));
   const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
-  print('floor: start to first page, PSS, idle', `${floorStart} ms, ${mib(floorPss)}, ${floorIdle.toFixed(2)} %`);
+  const floorAgain = Math.round(median(floor.map((run) => run.againMs)));
+  print(
+    'floor: first start, start again, PSS, idle',
+    `${floorStart} ms, ${floorAgain} ms, ${mib(floorPss)}, ${floorIdle.toFixed(2)} %`,
+  );
   const startRatio = appStart / floorStart;
   print(
     'first start to a usable main page (new profile)',
@@ -275,7 +282,7 @@ async function startsAndIdle(desktop: Desktop): Promise<number> {
     `bar ≤ 1.2: ${verdict(startRatio <= 1.2)}`,
   );
   const againStart = Math.round(median(app.map((run) => run.againMs)));
-  const againRatio = againStart / floorStart;
+  const againRatio = againStart / floorAgain;
   print(
     'start again to a usable main page (its profile)',
     `${againStart} ms, ratio ${againRatio.toFixed(2)}`,
