@@ -121,6 +121,10 @@ void Shell::create_windows() {
     connect_page(*main_window_);
     connect_page(*overlay_window_);
     load_page(*main_window_);
+    // The page counts as shown while its window waits for the page's load
+    // (show_main_window_first_time), so the engine draws its frames then:
+    // the window's first frame need not wait for the page's first drawing.
+    main_window_->view().page()->setVisible(true);
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
