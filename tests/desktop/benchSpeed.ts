@@ -1,7 +1,8 @@
 // Every speed figure of the app against its baseline, in one run:
 // - start to a usable main page (the first start on a new account, and a start
-//   again on its data, each against the floor's own), memory (PSS of the
-//   process tree) and idle CPU of the real app under Xvfb (window manager, compositor, tray), against a bare
+//   again on its data, each against the floor's own; read once the start has
+//   settled, no debugger attached while it runs), memory (PSS of the process
+//   tree) and idle CPU of the real app under Xvfb (window manager, compositor, tray), against a bare
 //   two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
 //   alternately with it on the same display; memory and idle CPU come from a
 //   start of each with no debugging connection;
@@ -26,9 +27,7 @@ import {
   invokeValue,
   makeUserDirs,
   restoreWindowFocus,
-  startApp,
   tavrelBinary,
-  type RunningApp,
   type UserDirs,
 } from './harness/app';
 import { startDesktop, type Desktop } from './harness/display';
@@ -93,27 +92,96 @@ async function idlePercent(group: number, label: string): Promise<number> {
   return use.percent;
 }
 
+/** A program the bench starts: its binary, its main window and page, and what makes that page usable. */
+interface Program {
+  label: string;
+  binary: string;
+  executable: string;
+  mainTitle: string;
+  pageTitle: string;
+  readyElement: string;
+}
+
+const FLOOR: Program = {
+  label: 'floor',
+  binary: floorBinary(),
+  executable: 'tavrel_floor',
+  mainTitle: 'Floor main',
+  pageTitle: 'Floor main',
+  readyElement: FLOOR_READY,
+};
+
+const APP: Program = {
+  label: 'app, empty library',
+  binary: tavrelBinary(),
+  executable: 'tavrel',
+  mainTitle: 'Tavrel',
+  pageTitle: 'Notes · Tavrel',
+  readyElement: LIBRARY_USABLE,
+};
+
+/** Spawns `program` on `user`'s data and waits until its main window is on screen. */
+async function startShown(
+  desktop: Desktop,
+  user: UserDirs,
+  program: Program,
+  extraEnv: NodeJS.ProcessEnv = {},
+): Promise<Started> {
+  const env = appEnv(desktop, user, extraEnv);
+  const started = startProcess(program.binary, [], { env });
+  try {
+    await waitFor(`the ${program.label} main window on screen`, async () => {
+      if (started.child.exitCode !== null) throw new Error(`${program.label} ended: ${started.output()}`);
+      const ids = await windowsTitled(env, program.mainTitle, program.executable);
+      return ids.length === 1 && (await describeWindow(env, ids[0]!)).viewable ? true : undefined;
+    });
+    return started;
+  } catch (error) {
+    await started.stop();
+    throw error;
+  }
+}
+
+/**
+ * Spawn to the first paint of the program's usable page in one start on `user`'s data. The paint
+ * is read from the page's buffered Element Timing once the start has settled: a DevTools client
+ * attached while the program starts would cost it time that a player's start does not pay.
+ */
+async function timedStart(desktop: Desktop, user: UserDirs, program: Program): Promise<number> {
+  const debugPort = await freePort();
+  const spawnedAt = Date.now();
+  const started = await startShown(desktop, user, program, {
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+  });
+  try {
+    await settle(started.pid);
+    const pages = await attachToPages(debugPort);
+    try {
+      const main = await waitFor(`the ${program.label} main page`, async () => {
+        for (const page of pages.browser.contexts().flatMap((context) => context.pages())) {
+          if ((await page.title()) === program.pageTitle) return page;
+        }
+        return undefined;
+      });
+      return (await firstPaintOf(main, program.readyElement)) - spawnedAt;
+    } finally {
+      await pages.close();
+    }
+  } finally {
+    await started.stop();
+  }
+}
+
 /**
  * Memory and idle CPU of a start with no debugging connection, once its main
  * window is on screen and it has settled. A DevTools client makes a page in a
  * view never yet shown (the floor's second window, the app's overlay) ask for
  * a frame sixty times a second, about 0.2 % of a core no player pays.
  */
-async function quietFigures(
-  desktop: Desktop,
-  user: UserDirs,
-  program: { binary: string; executable: string; mainTitle: string },
-  label: string,
-): Promise<QuietFigures> {
-  const env = appEnv(desktop, user);
-  const started = startProcess(program.binary, [], { env });
+async function quietFigures(desktop: Desktop, user: UserDirs, program: Program): Promise<QuietFigures> {
+  const started = await startShown(desktop, user, program);
   try {
-    await waitFor(`the ${label} main window on screen`, async () => {
-      if (started.child.exitCode !== null) throw new Error(`${label} ended: ${started.output()}`);
-      const ids = await windowsTitled(env, program.mainTitle, program.executable);
-      return ids.length === 1 && (await describeWindow(env, ids[0]!)).viewable ? true : undefined;
-    });
-    const idle = await idlePercent(started.pid, label);
+    const idle = await idlePercent(started.pid, program.label);
     const memory = groupMemoryKib(started.pid);
     return { pssKib: memory.pss, ussKib: memory.uss, idlePercent: idle };
   } finally {
@@ -121,84 +189,17 @@ async function quietFigures(
   }
 }
 
-/** Spawn to the floor's first paint of one start on `user`'s data. */
-async function floorStartOnce(desktop: Desktop, user: UserDirs): Promise<number> {
-  const debugPort = await freePort();
-  const spawnedAt = Date.now();
-  const floor: Started = startProcess(floorBinary(), [], {
-    env: { ...appEnv(desktop, user), QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}` },
-  });
-  try {
-    await waitFor('the floor program DevTools endpoint', async () => {
-      if (floor.child.exitCode !== null) throw new Error(`the floor program ended: ${floor.output()}`);
-      return (await fetch(`http://127.0.0.1:${debugPort}/json/version`)).ok ? true : undefined;
-    });
-    const pages = await attachToPages(debugPort);
-    try {
-      const main = await waitFor('the floor main page', async () => {
-        for (const page of pages.browser.contexts().flatMap((context) => context.pages())) {
-          if ((await page.title()) === 'Floor main') return page;
-        }
-        return undefined;
-      });
-      return (await firstPaintOf(main, FLOOR_READY)) - spawnedAt;
-    } finally {
-      await pages.close();
-    }
-  } finally {
-    await floor.stop();
-  }
-}
-
-async function runFloor(desktop: Desktop): Promise<StartFigures> {
+/** A first start of `program` on a new account, a start again on its data, and its quiet figures. */
+async function runProgram(desktop: Desktop, program: Program): Promise<StartFigures> {
   const user = makeUserDirs();
   try {
-    // The floor keeps its web profile in memory, but the toolkit's and the
-    // GL driver's shader caches go to the account's cache directory: its first
-    // start makes them, its later starts read them, as the app's do.
-    const startMs = await floorStartOnce(desktop, user);
-    const againMs = await floorStartOnce(desktop, user);
-    const quiet = await quietFigures(
-      desktop,
-      user,
-      { binary: floorBinary(), executable: 'tavrel_floor', mainTitle: 'Floor main' },
-      'floor',
-    );
-    return { startMs, againMs, ...quiet };
-  } finally {
-    user.remove();
-  }
-}
-
-/** Spawn to the empty library's first paint of one start on `user`'s data; `measure` runs before it stops. */
-async function startOnce<T>(
-  desktop: Desktop,
-  user: UserDirs,
-  measure: (app: RunningApp, startMs: number) => Promise<T>,
-): Promise<T> {
-  const spawnedAt = Date.now();
-  const app = await startApp({ desktop, user });
-  try {
-    const readyAt = await firstPaintOf(await app.mainPage(), LIBRARY_USABLE);
-    return await measure(app, readyAt - spawnedAt);
-  } finally {
-    await app.stop();
-  }
-}
-
-async function runApp(desktop: Desktop): Promise<StartFigures> {
-  const user = makeUserDirs();
-  try {
-    // The first start makes the engine's profile and the notes cache on disk (the floor keeps
-    // its profile in memory); every later start, the one a player meets daily, opens them.
-    const startMs = await startOnce(desktop, user, async (_app, ms) => ms);
-    const againMs = await startOnce(desktop, user, async (_app, ms) => ms);
-    const quiet = await quietFigures(
-      desktop,
-      user,
-      { binary: tavrelBinary(), executable: 'tavrel', mainTitle: 'Tavrel' },
-      'app, empty library',
-    );
+    // A first start makes what a program keeps on disk: the app its web profile and notes cache
+    // (the floor keeps its profile in memory), both the toolkit's and the GL driver's shader
+    // caches in the account's cache directory. Every later start, the one a player meets daily,
+    // reads them.
+    const startMs = await timedStart(desktop, user, program);
+    const againMs = await timedStart(desktop, user, program);
+    const quiet = await quietFigures(desktop, user, program);
     return { startMs, againMs, ...quiet };
   } finally {
     user.remove();
@@ -261,8 +262,8 @@ async function startsAndIdle(desktop: Desktop): Promise<number> {
   const floor: StartFigures[] = [];
   const app: StartFigures[] = [];
   for (let index = 0; index < RUNS; index++) {
-    floor.push(await runFloor(desktop));
-    app.push(await runApp(desktop));
+    floor.push(await runProgram(desktop, FLOOR));
+    app.push(await runProgram(desktop, APP));
   }
   const floorStart = Math.round(median(floor.map((run) => run.startMs)));
   const floorPss = median(floor.map((run) => run.pssKib));
