@@ -10,21 +10,45 @@ export interface X11Window {
   height: number;
 }
 
+/** How many times a search cut short by a vanished window runs again. */
+const SEARCH_ATTEMPTS = 5;
+
+/** Whether a failed X client ended on the error of a window that went away while it asked. */
+function windowVanished(error: unknown): boolean {
+  const stderr = String((error as { stderr?: unknown }).stderr ?? '');
+  return stderr.includes('BadWindow') || stderr.includes('X Error');
+}
+
+/** The ids of the windows whose WM_CLASS instance is `executable`. */
+async function windowsOfClass(env: NodeJS.ProcessEnv, executable: string): Promise<string[]> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const out = await run('xdotool', ['search', '--classname', `^${executable}$`], env);
+      return out.split('\n').filter(Boolean);
+    } catch (error) {
+      // xdotool exits 1 when nothing matches. It also ends on the X error of a
+      // window that went away during the search (toolkits make and drop helper
+      // windows while they start): that search runs again.
+      if (!windowVanished(error)) return [];
+      if (attempt === SEARCH_ATTEMPTS) throw error;
+    }
+  }
+}
+
 /**
  * The app's windows titled exactly `title`: not its tray icon or helpers. Their
  * WM_CLASS instance is the executable's name: "tavrel", or that of a test build.
  */
 export async function windowsTitled(env: NodeJS.ProcessEnv, title: string, executable = 'tavrel'): Promise<string[]> {
-  let ids: string[];
-  try {
-    const out = await run('xdotool', ['search', '--classname', `^${executable}$`], env);
-    ids = out.split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool exits 1 when nothing matches
-  }
   const titled: string[] = [];
-  for (const id of ids) {
-    const name = await run('xprop', ['-id', id, 'WM_NAME'], env);
+  for (const id of await windowsOfClass(env, executable)) {
+    let name: string;
+    try {
+      name = await run('xprop', ['-id', id, 'WM_NAME'], env);
+    } catch (error) {
+      if (windowVanished(error)) continue; // gone since the search
+      throw error;
+    }
     if (/=\s*"(.*)"\s*$/m.exec(name)?.[1] === title) titled.push(id);
   }
   return titled;
