@@ -45,7 +45,7 @@ describe('starting the desktop app again', () => {
         return window.viewable ? window : undefined;
       });
       expect([main.x, main.y, main.width, main.height]).toEqual([100, 60, 1000, 700]);
-      const overlay = await windowTitled(second.env, 'Tavrel Overlay');
+      const overlay = await waitFor('the overlay window', () => windowTitled(second.env, 'Tavrel Overlay'));
       expect(overlay).toMatchObject({ viewable: false, width: 400, height: 560 });
       const page = await second.mainPage();
       await page.getByRole('button', { name: 'Maximize' }).click();

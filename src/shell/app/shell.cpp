@@ -111,6 +111,19 @@ void Shell::continue_after_first_load() {
     });
 }
 
+// The overlay's native window is made, hidden, once its page has loaded, so
+// its handle and place are there before it is first shown (a show before then
+// makes it at once). Made before the page, it is set up for drawing again when
+// the page first loads, just as the main window draws its first frame: on a
+// first start, the shaders compiled then hold that frame up.
+void Shell::make_overlay_window_after_its_load() {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(overlay_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
+        disconnect(*once);
+        overlay_window_->winId();
+    });
+}
+
 void Shell::create_windows() {
     profile_ = make_app_profile(options_.bundle_root, options_.cloud_url, this);
     save_downloads_with_dialog(profile_);
@@ -128,9 +141,7 @@ void Shell::create_windows() {
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
-    // The overlay's native window exists from the start (hidden), so its
-    // handle and place are there before it is first shown.
-    overlay_window_->winId();
+    make_overlay_window_after_its_load();
     overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get(), make_overlay_styling());
     app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });
 }

@@ -49,6 +49,7 @@ private:
     void connect_page(WebWindow& window);
     void load_page(WebWindow& window);
     void continue_after_first_load();
+    void make_overlay_window_after_its_load();
     void show_main_window_first_time();
     Status setup();
     Status open_store();
