@@ -2,8 +2,8 @@
 // - start to a usable main page (the first start on a new account, and a start
 //   again on its data, each against the floor's own; read once the start has
 //   settled, no debugger attached while it runs), memory (PSS of the process
-//   tree) and idle CPU of the real app under Xvfb (window manager, compositor, tray), against a bare
-//   two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
+//   tree) and idle CPU of the real app under Xvfb (window manager, compositor,
+//   tray), against a bare two-window Qt WebEngine program (build/bench/floor/tavrel_floor) started
 //   alternately with it on the same display; memory and idle CPU come from a
 //   start of each with no debugging connection;
 // - idle CPU with a note open (focused and not), with the stand-in game running

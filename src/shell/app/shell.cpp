@@ -99,16 +99,17 @@ void Shell::continue_after_first_load() {
     // later all the same). The page may also finish while a store problem's
     // dialog holds up the set-up: then the main window shows and the actors
     // start when it is done.
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(main_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
-        disconnect(*once);
-        main_page_loaded_ = true;
-        if (set_up_) show_main_window_first_time();
-        load_page(*overlay_window_);
-        if (set_up_) modules_->start_background_actors();
-        // Start-up leaves freed memory that the heap would otherwise keep.
-        QTimer::singleShot(HEAP_RELEASE_AFTER_START, this, [] { release_free_heap(); });
-    });
+    connect(
+        main_window_->view().page(), &QWebEnginePage::loadFinished, this,
+        [this] {
+            main_page_loaded_ = true;
+            if (set_up_) show_main_window_first_time();
+            load_page(*overlay_window_);
+            if (set_up_) modules_->start_background_actors();
+            // Start-up leaves freed memory that the heap would otherwise keep.
+            QTimer::singleShot(HEAP_RELEASE_AFTER_START, this, [] { release_free_heap(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 // The overlay's native window is made, hidden, once its page has loaded, so
@@ -117,11 +118,9 @@ void Shell::continue_after_first_load() {
 // the page first loads, just as the main window draws its first frame: on a
 // first start, the shaders compiled then hold that frame up.
 void Shell::make_overlay_window_after_its_load() {
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(overlay_window_->view().page(), &QWebEnginePage::loadFinished, this, [this, once] {
-        disconnect(*once);
-        overlay_window_->winId();
-    });
+    connect(
+        overlay_window_->view().page(), &QWebEnginePage::loadFinished, this, [this] { overlay_window_->winId(); },
+        Qt::SingleShotConnection);
 }
 
 void Shell::create_windows() {

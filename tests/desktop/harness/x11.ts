@@ -16,7 +16,7 @@ const SEARCH_ATTEMPTS = 5;
 /** Whether a failed X client ended on the error of a window that went away while it asked. */
 function windowVanished(error: unknown): boolean {
   const stderr = String((error as { stderr?: unknown }).stderr ?? '');
-  return stderr.includes('BadWindow') || stderr.includes('X Error');
+  return stderr.includes('BadWindow');
 }
 
 /** The ids of the windows whose WM_CLASS instance is `executable`. */
