@@ -28,6 +28,7 @@ import {
 // game's client area without taking focus, follows the game when it moves,
 // takes clicks while unlocked and lets them through to the game while locked.
 const GAME_TITLE = 'Tavrel Test Game';
+const isOverlayPage = (page: Page) => new URL(page.url()).pathname === '/overlay/';
 
 interface OverlayStatus {
   visible: boolean;
@@ -61,6 +62,11 @@ describe('the overlay over a running game', () => {
     user = makeUserDirs();
     app = await startApp({ desktop, user });
     main = await app.mainPage();
+    // Locked as soon as the main page can ask, while the overlay is hidden
+    // and may not have its page yet: the lock must hold once it shows.
+    const overlayPageThen = app.browser.contexts().some((context) => context.pages().some(isOverlayPage));
+    expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
+    console.log(`tavrel: overlay locked ${overlayPageThen ? 'after' : 'before'} its page was there`);
     userGameId = await addCustomGame(main, 'Test Game');
     await waitFor('the game in the host', async () =>
       (await invokeValue<{ gameId: string }[]>(main, 'get_bindings')).some((binding) => binding.gameId === userGameId)
@@ -143,7 +149,7 @@ describe('the overlay over a running game', () => {
     expect(inside(moved, gameAfter)).toBe(true);
   });
 
-  it('takes a click at its centre while unlocked, lets it through to the game while locked, and takes it again unlocked', async () => {
+  it('lets a click at its centre through to the game while locked, since the start and again later, and takes it while unlocked', async () => {
     const overlayPage = await app.overlayPage();
     await overlayPage.evaluate(() => {
       const counted = window as unknown as { pressesSeen: number };
@@ -173,19 +179,33 @@ describe('the overlay over a running game', () => {
       expect(gameClicks()).toHaveLength(clicksBefore);
     };
 
-    await overlayTakesTheClick('the unlocked overlay to take the click');
+    const gameTakesTheClick = async (what: string) => {
+      const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
+      await clickCentre();
+      const gameAt = await gameWindow();
+      const click = await waitFor(what, async () => gameClicks()[clicksBefore]);
+      expect(click).toEqual({ x: centreX - gameAt.x, y: centreY - gameAt.y });
+      expect(await overlayPresses()).toBe(pressesBefore);
+      expect((await overlayWindow()).viewable).toBe(true);
+    };
+    const setLocked = async (locked: boolean) => {
+      expect(await invoke(main, 'overlay_set_locked', { locked })).toEqual({ ok: true, value: null });
+      expect((await status()).locked).toBe(locked);
+    };
 
-    expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
     expect((await status()).locked).toBe(true);
-    const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
-    await clickCentre();
-    const gameAt = await gameWindow();
-    const click = await waitFor('the game to report the click', async () => gameClicks()[clicksBefore]);
-    expect(click).toEqual({ x: centreX - gameAt.x, y: centreY - gameAt.y });
-    expect(await overlayPresses()).toBe(pressesBefore);
-    expect((await overlayWindow()).viewable).toBe(true);
-
-    expect(await invoke(main, 'overlay_set_locked', { locked: false })).toEqual({ ok: true, value: null });
+    await gameTakesTheClick('the game to report the click through the overlay locked since the start');
+    await setLocked(false);
+    await overlayTakesTheClick('the unlocked overlay to take the click');
+    await setLocked(true);
+    await gameTakesTheClick('the game to report the click through the locked overlay');
+    // Hidden while the game is behind, shown again when it is in front.
+    await run('xdotool', ['windowactivate', '--sync', (await windowTitled(app.env, 'Tavrel')).id], app.env);
+    await waitFor('the overlay hidden', async () => ((await overlayWindow()).viewable ? undefined : true));
+    await run('xdotool', ['windowactivate', '--sync', gameId], app.env);
+    await waitFor('the overlay shown again', async () => ((await overlayWindow()).viewable ? true : undefined));
+    await gameTakesTheClick('the game to report the click through the overlay locked and shown again');
+    await setLocked(false);
     await overlayTakesTheClick('the overlay, unlocked again, to take the click');
   });
 

@@ -18,10 +18,12 @@ public:
     void show_passive(QWidget& overlay) override { overlay.show(); }
     void keep_on_top(QWidget&) override {}
     void set_click_through(QWidget&, bool) override {}
-    bool stands_at(QWidget&, Point) override { return *put_up; }
+    bool stands_at(QWidget&, Point) override { return *standing; }
+    void put_up(QWidget&) override { ++*times_put_up; }
 
     // Scripted: whether the window system has put the window up yet.
-    std::shared_ptr<bool> put_up = std::make_shared<bool>(true);
+    std::shared_ptr<bool> standing = std::make_shared<bool>(true);
+    std::shared_ptr<int> times_put_up = std::make_shared<int>(0);
 };
 
 // What a thread other than the GUI thread is told about the window.
@@ -70,7 +72,8 @@ protected:
     static inline QApplication* app_ = nullptr;
     std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
     std::unique_ptr<NoStyling> styling_ = std::make_unique<NoStyling>();
-    std::shared_ptr<bool> put_up_ = styling_->put_up;
+    std::shared_ptr<bool> standing_ = styling_->standing;
+    std::shared_ptr<int> times_put_up_ = styling_->times_put_up;
     OverlayWindowAdapter adapter_{window_.get(), std::move(styling_)};
 };
 
@@ -99,20 +102,22 @@ TEST_F(OverlayWindowAdapterTest, AShownWindowHasNoPositionUntilItIsPutUp) {
     window_->winId();
     adapter_.set_size({320, 240});
     adapter_.set_position({40, 50});
-    *put_up_ = false;
+    *standing_ = false;
     adapter_.show_passive();
     Answers shown = ask_from_another_thread(adapter_);
     EXPECT_EQ(shown.visible, true);
     EXPECT_EQ(shown.position, std::nullopt) << "a place the window manager passes through is no place";
     EXPECT_EQ(shown.size, (Size{320, 240})) << "its size is known";
+    EXPECT_EQ(*times_put_up_, 0);
 
-    *put_up_ = true;
+    *standing_ = true;
     EXPECT_TRUE(pump_until([&] {
         return ask_from_another_thread(adapter_).position == Point{40, 50};
     })) << "known once put up, with no event of the window";
+    EXPECT_EQ(*times_put_up_, 1) << "the styling hears of it once";
 
     // Hidden, a window has the place Qt keeps for it, put up or not.
-    *put_up_ = false;
+    *standing_ = false;
     adapter_.hide();
     adapter_.set_position({60, 70});
     EXPECT_EQ(ask_from_another_thread(adapter_).position, (Point{60, 70}));

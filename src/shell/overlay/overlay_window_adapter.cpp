@@ -114,6 +114,7 @@ void OverlayWindowAdapter::check_settled() {
     if (put_up) {
         settling_ = false;
         settle_timer_.stop();
+        if (window_ && window_->isVisible()) styling_->put_up(*window_);
     } else if (!settle_timer_.isActive()) {
         settle_timer_.start();
     }

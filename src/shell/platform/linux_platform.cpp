@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <QWindow>
 #include <iostream>
 
 #include "platform/edge_resizer.h"
@@ -66,6 +67,16 @@ public:
     explicit X11OverlayStyling(std::unique_ptr<X11WindowSystem> x11) : x11_(std::move(x11)) {}
     bool stands_at(QWidget& overlay, Point position) override {
         return x11_->viewable_at(static_cast<WindowHandle>(overlay.winId()), position);
+    }
+    // A reparenting window manager gives the frame it puts a window in that
+    // window's input shape only when the shape changes while it manages the
+    // window: an overlay shown click-through gets a frame that takes the
+    // clicks. Setting the shape again once the overlay stands hands it on.
+    void put_up(QWidget& overlay) override {
+        QWindow* window = overlay.windowHandle();
+        if (!window || !window->flags().testFlag(Qt::WindowTransparentForInput)) return;
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
     }
 
 private:

@@ -23,6 +23,9 @@ public:
     // frame made at 0,0 and moves the frame only then, and Qt reports each
     // step; where a window is placed as it shows, it stands where Qt says.
     virtual bool stands_at(QWidget& overlay, Point position) = 0;
+    // Called once a shown overlay stands where Qt reports it, or when asking
+    // whether it does has been given up.
+    virtual void put_up(QWidget& overlay) = 0;
 };
 
 // Through Qt's window calls alone.
@@ -32,6 +35,7 @@ public:
     void keep_on_top(QWidget& overlay) override;
     void set_click_through(QWidget& overlay, bool on) override;
     bool stands_at(QWidget&, Point) override { return true; }
+    void put_up(QWidget&) override {}
 };
 
 }  // namespace tavrel::shell
