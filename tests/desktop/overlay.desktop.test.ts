@@ -62,8 +62,8 @@ describe('the overlay over a running game', () => {
     user = makeUserDirs();
     app = await startApp({ desktop, user });
     main = await app.mainPage();
-    // Locked as soon as the main page can ask, while the overlay is hidden
-    // and may not have its page yet: the lock must hold once it shows.
+    // Locked as soon as the main page can ask, which is before the overlay's
+    // page loads: the lock must outlast that load and hold once it shows.
     const overlayPageThen = app.browser.contexts().some((context) => context.pages().some(isOverlayPage));
     expect(await invoke(main, 'overlay_set_locked', { locked: true })).toEqual({ ok: true, value: null });
     console.log(`tavrel: overlay locked ${overlayPageThen ? 'after' : 'before'} its page was there`);

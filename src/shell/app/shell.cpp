@@ -41,6 +41,10 @@ constexpr std::chrono::seconds HEAP_RELEASE_AFTER_START{10};
 
 constexpr std::chrono::milliseconds MAIN_WINDOW_SHOW_LIMIT{1500};
 
+// Long enough after the main window shows for its page's first frames to be
+// drawn without work it does not need competing for the CPU.
+constexpr std::chrono::milliseconds SECONDARY_START_AFTER_SHOW{300};
+
 }  // namespace
 
 Shell::Shell(ShellOptions options, QObject* parent)
@@ -72,7 +76,6 @@ Status Shell::start() {
     set_up_ = true;
     if (main_page_loaded_) {
         show_main_window_first_time();
-        modules_->start_background_actors();
     } else {
         // A page slow to load still gets its window before long.
         QTimer::singleShot(MAIN_WINDOW_SHOW_LIMIT, this, [this] { show_main_window_first_time(); });
@@ -83,40 +86,52 @@ Status Shell::start() {
 // The main window shows once its page has loaded: the GUI thread, which
 // serves the page's files, is then not held up first by the window's first
 // drawing (on a first start, the compositor's shaders are compiled then).
+// What the page does not need starts a moment later, as it would compete
+// with the window's first frames for the CPU: the overlay's page (its window
+// stays hidden until asked for) and the background actors' first rounds (a
+// scan of every process, an update check; a game running already is found a
+// moment later all the same).
 void Shell::show_main_window_first_time() {
     if (main_window_shown_) return;
     main_window_shown_ = true;
     main_window_->show();
     main_window_->activateWindow();
     main_memory_->track();
+    QTimer::singleShot(SECONDARY_START_AFTER_SHOW, this, [this] {
+        load_overlay_page();
+        modules_->start_background_actors();
+    });
 }
 
+// The page may finish while a store problem's dialog holds up the set-up:
+// then the main window shows when that is done.
 void Shell::continue_after_first_load() {
-    // What the main page does not need would compete with it for the CPU
-    // while it starts: the overlay's page (its window stays hidden until
-    // asked for), the background actors' first rounds (a scan of every
-    // process, an update check; a game running already is found a moment
-    // later all the same). The page may also finish while a store problem's
-    // dialog holds up the set-up: then the main window shows and the actors
-    // start when it is done.
     connect(
         main_window_->view().page(), &QWebEnginePage::loadFinished, this,
         [this] {
             main_page_loaded_ = true;
             if (set_up_) show_main_window_first_time();
-            load_page(*overlay_window_);
-            if (set_up_) modules_->start_background_actors();
             // Start-up leaves freed memory that the heap would otherwise keep.
             QTimer::singleShot(HEAP_RELEASE_AFTER_START, this, [] { release_free_heap(); });
         },
         Qt::SingleShotConnection);
 }
 
+// Asked for once: after the main window's first frames, or sooner by the
+// first change to the overlay window (OverlayWindowAdapter's `prepare`). The
+// first load gives the window's view its drawing surface, and Qt makes a
+// native window that exists without one anew then, which drops what was set
+// on it: its place once shown, its click-through. From the load on, the
+// native window can be made for good.
+void Shell::load_overlay_page() {
+    if (overlay_page_asked_for_) return;
+    overlay_page_asked_for_ = true;
+    load_page(*overlay_window_);
+}
+
 // The overlay's native window is made, hidden, once its page has loaded, so
-// its handle and place are there before it is first shown (a show before then
-// makes it at once). Made before the page, it is set up for drawing again when
-// the page first loads, just as the main window draws its first frame: on a
-// first start, the shaders compiled then hold that frame up.
+// its handle and place are there before it is first shown (a change before
+// then makes it at once, after asking for the page).
 void Shell::make_overlay_window_after_its_load() {
     connect(
         overlay_window_->view().page(), &QWebEnginePage::loadFinished, this, [this] { overlay_window_->winId(); },
@@ -141,7 +156,8 @@ void Shell::create_windows() {
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
     make_overlay_window_after_its_load();
-    overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get(), make_overlay_styling());
+    overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get(), make_overlay_styling(),
+                                                              [this] { load_overlay_page(); });
     app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });
 }
 

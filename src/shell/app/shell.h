@@ -49,6 +49,7 @@ private:
     void connect_page(WebWindow& window);
     void load_page(WebWindow& window);
     void continue_after_first_load();
+    void load_overlay_page();
     void make_overlay_window_after_its_load();
     void show_main_window_first_time();
     Status setup();
@@ -78,11 +79,12 @@ private:
     std::unique_ptr<AppState> state_;
     std::unique_ptr<HostContext> context_;
     std::unique_ptr<HostModules> modules_;
-    // The main window shows and the background actors start once both are
-    // true (see start()).
+    // The main window shows once both are true, the overlay's page and the
+    // background actors a moment later (see start()).
     bool main_page_loaded_ = false;
     bool set_up_ = false;
     bool main_window_shown_ = false;
+    bool overlay_page_asked_for_ = false;
 };
 
 }  // namespace tavrel::shell

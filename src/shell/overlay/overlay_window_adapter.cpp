@@ -51,8 +51,9 @@ bool changes_state(QEvent::Type type) {
 
 }  // namespace
 
-OverlayWindowAdapter::OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling)
-    : window_(window), styling_(std::move(styling)) {
+OverlayWindowAdapter::OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling,
+                                           std::function<void()> prepare)
+    : window_(window), styling_(std::move(styling)), prepare_(std::move(prepare)) {
     settle_timer_.setSingleShot(true);
     settle_timer_.setInterval(SETTLE_CHECK_INTERVAL);
     connect(&settle_timer_, &QTimer::timeout, this, &OverlayWindowAdapter::refresh_state);
@@ -132,6 +133,7 @@ bool OverlayWindowAdapter::with_window(const std::function<void(QWidget&)>& work
     run_on_gui([&] {
         if (!window_) return;
         found = true;
+        if (prepare_) prepare_();
         work(*window_);
         // A change made while hidden raises no event until the window shows.
         refresh_state();

@@ -7,6 +7,9 @@
 // change made here, so the follow thread's ticks do not wake the GUI thread
 // to ask. Geometry is in physical pixels, as the core stores it. From a show
 // until the window stands where Qt reports it, its position is not known.
+// `prepare` runs on the GUI thread before each change: the shell asks there
+// for the overlay's page, which must have begun loading before the native
+// window is made (see Shell::load_overlay_page).
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -24,7 +27,7 @@ namespace tavrel::shell {
 class OverlayWindowAdapter : public QObject, public OverlayWindow {
 public:
     // Made on the GUI thread.
-    OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling);
+    OverlayWindowAdapter(QWidget* window, std::unique_ptr<OverlayStyling> styling, std::function<void()> prepare = {});
 
     bool exists() override;
     std::optional<bool> is_visible() override;
@@ -60,12 +63,13 @@ private:
     // reports it, asked again on a timer, for a bounded time.
     void start_settling();
     void check_settled();
-    // Runs `work` with the window on the GUI thread and refreshes the
-    // state after it; false when the window is gone.
+    // Runs `prepare`, then `work` with the window on the GUI thread and
+    // refreshes the state after it; false when the window is gone.
     bool with_window(const std::function<void(QWidget&)>& work);
 
     QPointer<QWidget> window_;
     std::unique_ptr<OverlayStyling> styling_;  // used on the GUI thread only
+    std::function<void()> prepare_;            // called on the GUI thread only
     bool settling_ = false;                    // GUI thread only, as the two below
     int settle_checks_ = 0;
     QTimer settle_timer_;
