@@ -2,7 +2,6 @@
 // updates. A row the service refuses never stops the run: the user's current
 // rights are read again for it, and the role rules decide whether its local
 // changes wait or are dropped.
-import * as Y from 'yjs';
 import { toByteaHex } from '../bytea';
 import type { FolderRecord, FolderRole, GameRecord, NoteRecord } from '../records';
 import type { NewNoteRow, WriteOutcome } from './cloudPort';
@@ -151,6 +150,12 @@ async function settleNote(ctx: RunContext, note: NoteRecord, outcome: WriteOutco
   else await ctx.store.discardChanges('notes', note.id);
 }
 
+/** Yjs loads with the first document upload: a page's start needs none of it. */
+async function mergedUpdate(updates: Uint8Array[]): Promise<Uint8Array> {
+  const { mergeUpdates } = await import('yjs');
+  return mergeUpdates(updates);
+}
+
 export async function pushNoteUpdates(ctx: RunContext): Promise<void> {
   for (const group of await ctx.store.pendingGroups()) {
     const note = await ctx.store.note(group.noteId);
@@ -164,7 +169,7 @@ export async function pushNoteUpdates(ctx: RunContext): Promise<void> {
       await ctx.store.deletePending(group.seqs);
       continue;
     }
-    const update = toByteaHex(Y.mergeUpdates(group.updates));
+    const update = toByteaHex(await mergedUpdate(group.updates));
     const outcome = await ctx.ask((cloud) =>
       cloud.insertNoteUpdate({ note_id: note.id, update, client_id: ctx.clientId, user_id: ctx.userId }),
     );

@@ -1,7 +1,6 @@
 import { hasGames } from '../../data/gameOps';
 import { GUEST_MOVE_PENDING, importGuestData, wipeGuestData } from '../../data/guestImport';
 import { GUEST_CACHE_NAME, type LocalCache } from '../../data/localCache';
-import { migrateNoteDoc } from '../../data/migrateNoteDoc';
 
 /** Meta key of a user's cache once the guest-notes question was answered on this device. */
 export const GUEST_IMPORT_HANDLED = 'guestImportHandled';
@@ -41,6 +40,8 @@ async function pendingGuestMove(userCache: LocalCache): Promise<string[] | null>
 
 /** Brings the documents along (again, harmlessly, after an interruption), empties the guest cache and closes the move. */
 async function finishGuestMove(guestCache: LocalCache, userCache: LocalCache): Promise<void> {
+  // Loaded here, with Yjs, rather than with the workspace, which starts without them.
+  const { migrateNoteDoc } = await import('../../data/migrateNoteDoc');
   for (const noteId of (await pendingGuestMove(userCache)) ?? []) await migrateNoteDoc(guestCache, userCache, noteId);
   await wipeGuestData(guestCache);
   await userCache.transaction('rw', userCache.meta, async () => {
