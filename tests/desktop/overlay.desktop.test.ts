@@ -19,6 +19,8 @@ import {
   describeWindow,
   inside,
   popupMenu,
+  topLevelOf,
+  topLevelUnderPointer,
   trayIcon,
   windowTitled,
   type X11Window,
@@ -165,11 +167,14 @@ describe('the overlay over a running game', () => {
     const overlay = await overlayWindow();
     const centreX = overlay.x + Math.floor(overlay.width / 2);
     const centreY = overlay.y + Math.floor(overlay.height / 2);
-    const clickCentre = async () => {
+    const pointAtCentre = async () => {
       // A synced move to where the pointer already is would wait forever.
       const there = (await run('xdotool', ['getmouselocation'], app.env)).startsWith(`x:${centreX} y:${centreY} `);
-      const move = there ? [] : ['mousemove', '--sync', String(centreX), String(centreY)];
-      await run('xdotool', [...move, 'click', '1'], app.env);
+      if (!there) await run('xdotool', ['mousemove', '--sync', String(centreX), String(centreY)], app.env);
+    };
+    const clickCentre = async () => {
+      await pointAtCentre();
+      await run('xdotool', ['click', '1'], app.env);
     };
     const overlayTakesTheClick = async (what: string) => {
       const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
@@ -181,6 +186,13 @@ describe('the overlay over a running game', () => {
 
     const gameTakesTheClick = async (what: string) => {
       const [pressesBefore, clicksBefore] = [await overlayPresses(), gameClicks().length];
+      // The overlay applies its click-through to a window manager's frame once
+      // it stands in place, a moment after it shows.
+      await pointAtCentre();
+      const overlayFrame = await topLevelOf(app.env, overlay.id);
+      await waitFor('the pointer to pass through the overlay', async () =>
+        (await topLevelUnderPointer(app.env)) !== overlayFrame ? true : undefined,
+      );
       await clickCentre();
       const gameAt = await gameWindow();
       const click = await waitFor(what, async () => gameClicks()[clicksBefore]);

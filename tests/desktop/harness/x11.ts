@@ -77,6 +77,23 @@ export async function describeWindow(env: NodeJS.ProcessEnv, id: string): Promis
   };
 }
 
+/** The top-level window the pointer is in as X decides it, input shapes included: a window manager's frame where there is one. */
+export async function topLevelUnderPointer(env: NodeJS.ProcessEnv): Promise<number> {
+  const location = await run('xdotool', ['getmouselocation'], env);
+  return Number(/window:(\d+)/.exec(location)?.[1] ?? NaN);
+}
+
+/** The window's ancestor that is a child of the root: the frame a window manager put it in, else the window itself. */
+export async function topLevelOf(env: NodeJS.ProcessEnv, id: string): Promise<number> {
+  for (let current = Number(id); ;) {
+    const tree = await run('xwininfo', ['-tree', '-id', String(current)], env);
+    const root = Number(/Root window id:\s+(0x[0-9a-f]+)/i.exec(tree)?.[1]);
+    const parent = Number(/Parent window id:\s+(0x[0-9a-f]+)/i.exec(tree)?.[1]);
+    if (!parent || parent === root) return current;
+    current = parent;
+  }
+}
+
 /** The one window titled `title` (fails when there is none or several). */
 export async function windowTitled(env: NodeJS.ProcessEnv, title: string, executable = 'tavrel'): Promise<X11Window> {
   const ids = await windowsTitled(env, title, executable);
