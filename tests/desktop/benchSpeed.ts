@@ -15,7 +15,7 @@
 // TAVREL_BENCH_PARTS=starts,scene,web to run only some parts; TAVREL_BENCH_THREADS=1 to print
 // what each thread used in every idle measurement).
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import type { Page } from 'playwright-core-140';
 import { OPEN_LABEL, PACED_LABEL, measureCrossWindow, type WriteSeries } from '../browser/benchCrossWindow';
 import { percentile } from '../browser/benchStats';
@@ -114,7 +114,8 @@ const FLOOR: Program = {
 const APP: Program = {
   label: 'app, empty library',
   binary: tavrelBinary(),
-  executable: 'tavrel',
+  // Its windows' WM_CLASS instance: "tavrel", or the name of the build under TAVREL_BIN.
+  executable: basename(tavrelBinary()),
   mainTitle: 'Tavrel',
   pageTitle: 'Notes · Tavrel',
   readyElement: LIBRARY_USABLE,

@@ -55,7 +55,7 @@ describe('the desktop app', () => {
   });
 
   it('keeps the overlay window hidden at 40,80, 400 × 560, with the overlay page', async () => {
-    // Its native window is made once its page has loaded.
+    // Its native window is made with its page, a moment after the main window shows.
     const window = await waitFor('the overlay window', () => windowTitled(app.env, 'Tavrel Overlay'));
     expect(window).toMatchObject({ viewable: false, x: 40, y: 80, width: 400, height: 560 });
     expect(await internalsOf(overlay)).toMatchObject({ label: 'overlay' });

@@ -119,23 +119,16 @@ void Shell::continue_after_first_load() {
 
 // Asked for once: after the main window's first frames, or sooner by the
 // first change to the overlay window (OverlayWindowAdapter's `prepare`). The
-// first load gives the window's view its drawing surface, and Qt makes a
+// load gives the window's view its drawing surface at once, and Qt makes a
 // native window that exists without one anew then, which drops what was set
-// on it: its place once shown, its click-through. From the load on, the
-// native window can be made for good.
+// on it: its place once shown, its click-through. So the native window is
+// made here, hidden, right after: its handle and place are there before it
+// is first shown.
 void Shell::load_overlay_page() {
     if (overlay_page_asked_for_) return;
     overlay_page_asked_for_ = true;
     load_page(*overlay_window_);
-}
-
-// The overlay's native window is made, hidden, once its page has loaded, so
-// its handle and place are there before it is first shown (a change before
-// then makes it at once, after asking for the page).
-void Shell::make_overlay_window_after_its_load() {
-    connect(
-        overlay_window_->view().page(), &QWebEnginePage::loadFinished, this, [this] { overlay_window_->winId(); },
-        Qt::SingleShotConnection);
+    overlay_window_->winId();
 }
 
 void Shell::create_windows() {
@@ -155,7 +148,6 @@ void Shell::create_windows() {
     const QString memory_file = QString::fromStdString((data_dir_ / "window-state.json").string());
     main_memory_ = std::make_unique<WindowMemory>(*main_window_, memory_file);
     main_memory_->restore();
-    make_overlay_window_after_its_load();
     overlay_adapter_ = std::make_unique<OverlayWindowAdapter>(overlay_window_.get(), make_overlay_styling(),
                                                               [this] { load_overlay_page(); });
     app_control_ = std::make_unique<QtAppControl>(main_window_.get(), [this] { main_memory_->save_now(); });

@@ -50,7 +50,6 @@ private:
     void load_page(WebWindow& window);
     void continue_after_first_load();
     void load_overlay_page();
-    void make_overlay_window_after_its_load();
     void show_main_window_first_time();
     Status setup();
     Status open_store();

@@ -73,10 +73,10 @@ public:
     // window: an overlay shown click-through gets a frame that takes the
     // clicks. Setting the shape again once the overlay stands hands it on.
     void put_up(QWidget& overlay) override {
-        QWindow* window = overlay.windowHandle();
+        const QWindow* window = overlay.windowHandle();
         if (!window || !window->flags().testFlag(Qt::WindowTransparentForInput)) return;
-        window->setFlag(Qt::WindowTransparentForInput, false);
-        window->setFlag(Qt::WindowTransparentForInput, true);
+        set_click_through(overlay, false);
+        set_click_through(overlay, true);
     }
 
 private:
