@@ -1,11 +1,12 @@
 // Speed of the note editor on a large note (20,000 words, 50 checklists, 20
 // counters) in headless Chromium: time to open, and keystroke-to-paint latency
-// beside the same typing in a bare editable element with the same paragraphs.
+// beside the same typing in a bare editable element with the same paragraphs,
+// on the 60 Hz frame clock and with frames drawn as soon as they are asked for.
 // Run: npx tsx tests/browser/editorSpeed.ts
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { percentile, sampleKeystrokes } from './benchStats';
-import { openPageSite } from './harness';
+import { openPageSite, type PageSite } from './harness';
 
 const NOTE = 'big-note';
 const OPEN_RUNS = 5;
@@ -52,47 +53,79 @@ async function bareLatencies(page: Page, paragraphs: string[]): Promise<number[]
   return keystrokeLatencies(page, '#bare > p');
 }
 
-/** What one run measures: the note's shape, opening times and keystroke latencies (ms). */
-export interface EditorFigures {
-  words: number;
-  checklists: number;
-  counters: number;
-  opens: number[];
+/** Keystroke-to-paint latencies of one typing run (ms). */
+export interface TypingFigures {
   latencies: number[];
   /** The same typing in a bare editable element with the same paragraphs. */
   bareLatencies: number[];
 }
 
-export async function measureEditor(): Promise<EditorFigures> {
-  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'editor'));
-  const { browser } = site;
+/** What one run measures: the note's shape, opening times and keystroke latencies (ms). */
+export interface EditorFigures extends TypingFigures {
+  words: number;
+  checklists: number;
+  counters: number;
+  opens: number[];
+  /**
+   * The same typing with Chromium drawing a frame as soon as one is asked
+   * for: without the wait for the next tick of the 60 Hz frame clock (up to
+   * 16.7 ms, which no page can take out), what is left is the work a key
+   * costs, and whether it fits in a frame.
+   */
+  unthrottled: TypingFigures;
+}
+
+/** Frames drawn as soon as they are asked for, not on the display's clock. */
+const UNTHROTTLED_FRAMES = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
+
+/** Serves the editor's page in a fresh Chromium with the big note generated, and runs `measure` on it. */
+async function withBigNote<T>(
+  chromiumFlags: readonly string[],
+  measure: (site: PageSite, noteUrl: string) => Promise<T>,
+): Promise<T> {
+  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'editor'), { chromiumFlags });
   try {
-    const bench = `${site.origin}/?note=${NOTE}`;
-    const generator = await browser.context.newPage();
-    await generator.goto(`${bench}&generate=1`);
+    const noteUrl = `${site.origin}/?note=${NOTE}`;
+    const generator = await site.browser.context.newPage();
+    await generator.goto(`${noteUrl}&generate=1`);
     await generator.waitForFunction(() => document.title === 'generated', null, { timeout: 120_000 });
     await generator.close();
+    return await measure(site, noteUrl);
+  } finally {
+    await site.close();
+  }
+}
 
+/** Types into the open note, then the same into a bare editable element with its paragraphs. */
+async function typing(site: PageSite, note: Page): Promise<TypingFigures> {
+  const latencies = await keystrokeLatencies(note);
+  const paragraphs = await note.locator('.tavrel-prose > p').allTextContents();
+  return { latencies, bareLatencies: await bareLatencies(await site.browser.context.newPage(), paragraphs) };
+}
+
+export async function measureEditor(): Promise<EditorFigures> {
+  const figures = await withBigNote([], async (site, noteUrl) => {
     const opens: number[] = [];
     let page: Page | null = null;
     for (let run = 0; run < OPEN_RUNS; run++) {
       await page?.close();
-      page = await browser.context.newPage();
-      opens.push(await timeToOpen(page, bench));
+      page = await site.browser.context.newPage();
+      opens.push(await timeToOpen(page, noteUrl));
     }
-    const latencies = await keystrokeLatencies(page!);
-    const paragraphs = await page!.locator('.tavrel-prose > p').allTextContents();
     return {
-      bareLatencies: await bareLatencies(await browser.context.newPage(), paragraphs),
+      ...(await typing(site, page!)),
       words: await page!.evaluate(() => document.querySelector('.tavrel-prose')!.textContent!.split(/\s+/).length),
       checklists: await page!.locator('.tavrel-checklist-block').count(),
       counters: await page!.locator('[data-counter]').count(),
       opens,
-      latencies,
     };
-  } finally {
-    await site.close();
-  }
+  });
+  const unthrottled = await withBigNote(UNTHROTTLED_FRAMES, async (site, noteUrl) => {
+    const page = await site.browser.context.newPage();
+    await timeToOpen(page, noteUrl);
+    return typing(site, page);
+  });
+  return { ...figures, unthrottled };
 }
 
 const spread = (values: number[]) =>
@@ -106,6 +139,8 @@ async function main(): Promise<void> {
   );
   console.log(`keystroke to paint, ms (${run.latencies.length} keys): ${spread(run.latencies)}`);
   console.log(`the same in a bare editable element with the same paragraphs, ms: ${spread(run.bareLatencies)}`);
+  console.log(`keystroke to paint, frames unthrottled, ms: ${spread(run.unthrottled.latencies)}`);
+  console.log(`the same in the bare element, frames unthrottled, ms: ${spread(run.unthrottled.bareLatencies)}`);
 }
 
 if (resolve(process.argv[1] ?? '') === import.meta.filename) {

@@ -141,14 +141,14 @@ export function throwOnDuplicateKeys(warnings: string[]): void {
   if (warnings.length > 0) throw new DuplicateKeysError(warnings);
 }
 
-/** Starts headless Chromium on a fresh profile directory, removed on close. */
-export async function launchChromium(): Promise<Browser> {
+/** Starts headless Chromium on a fresh profile directory, removed on close; `extraFlags` follow the usual ones. */
+export async function launchChromium(extraFlags: readonly string[] = []): Promise<Browser> {
   const profile = await mkdtemp(join(tmpdir(), 'tavrel-chromium-'));
   try {
     const context = await chromium.launchPersistentContext(profile, {
       executablePath: CHROMIUM_PATH,
       headless: true,
-      args: CHROMIUM_FLAGS,
+      args: [...CHROMIUM_FLAGS, ...extraFlags],
     });
     context.setDefaultTimeout(BROWSER_STEP_TIMEOUT_MS);
     const duplicateKeys: string[] = [];
@@ -173,8 +173,13 @@ export interface PageSite {
   close(): Promise<void>;
 }
 
+export interface SiteOptions extends BuildOptions {
+  /** Added to Chromium's usual flags. */
+  chromiumFlags?: readonly string[];
+}
+
 /** Builds a test page, serves it and starts Chromium; close() stops all three, also after a partial start. */
-export async function openPageSite(pageDir: string, options: BuildOptions = {}): Promise<PageSite> {
+export async function openPageSite(pageDir: string, options: SiteOptions = {}): Promise<PageSite> {
   const cleanups: (() => Promise<void>)[] = [];
   const close = async () => {
     let duplicateKeys: unknown;
@@ -190,7 +195,7 @@ export async function openPageSite(pageDir: string, options: BuildOptions = {}):
     cleanups.push(page.remove);
     const server = await serveDirectory(page.dir);
     cleanups.push(server.close);
-    const browser = await launchChromium();
+    const browser = await launchChromium(options.chromiumFlags);
     cleanups.push(browser.close);
     return { browser, origin: server.origin, close };
   } catch (error) {
