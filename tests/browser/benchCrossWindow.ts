@@ -6,7 +6,7 @@
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { summary } from './benchStats';
-import { openPageSite } from './harness';
+import { CROSS_ORIGIN_ISOLATED, openPageSite } from './harness';
 
 const WRITES = 200;
 const WARM_UP_WRITES = 20;
@@ -23,6 +23,8 @@ async function openWindow(site: Awaited<ReturnType<typeof openPageSite>>): Promi
   const page = await site.browser.context.newPage();
   await page.goto(`${site.origin}/`);
   await page.waitForFunction(() => window.tavrelData !== undefined);
+  if (!(await page.evaluate(() => crossOriginIsolated)))
+    throw new Error('The page is not isolated: its clock is too coarse');
   return page;
 }
 
@@ -43,7 +45,9 @@ export interface CrossWindowFigures {
 }
 
 export async function measureCrossWindow(): Promise<CrossWindowFigures> {
-  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'data'));
+  const site = await openPageSite(resolve(import.meta.dirname, 'pages', 'data'), {
+    responseHeaders: CROSS_ORIGIN_ISOLATED,
+  });
   try {
     const writer = await openWindow(site);
     const reader = await openWindow(site);

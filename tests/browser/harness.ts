@@ -74,9 +74,9 @@ export interface StaticServer {
  * Serves a directory on 127.0.0.1 at a port the system picks, like an ordinary
  * static host: "/x/" serves "/x/index.html", "/x" redirects to "/x/" when that
  * is a directory, anything else unknown gets 404.html (when there is one) with
- * status 404.
+ * status 404. `headers` go with every file served.
  */
-export async function serveDirectory(dir: string): Promise<StaticServer> {
+export async function serveDirectory(dir: string, headers: Record<string, string> = {}): Promise<StaticServer> {
   const root = resolve(dir);
   const fileAt = async (path: string) => {
     const file = normalize(join(root, path));
@@ -87,7 +87,10 @@ export async function serveDirectory(dir: string): Promise<StaticServer> {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://host').pathname);
     const file = await fileAt(path.endsWith('/') ? `${path}index.html` : path);
     if (file) {
-      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        ...headers,
+        'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream',
+      });
       createReadStream(file).pipe(response);
       return;
     }
@@ -176,7 +179,18 @@ export interface PageSite {
 export interface SiteOptions extends BuildOptions {
   /** Added to Chromium's usual flags. */
   chromiumFlags?: readonly string[];
+  /** Sent with every file of the site. */
+  responseHeaders?: Record<string, string>;
 }
+
+/**
+ * Headers that isolate a page from other origins. Such a page reads its clock
+ * to 5 µs instead of 100 µs, which timings below a millisecond need.
+ */
+export const CROSS_ORIGIN_ISOLATED = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+};
 
 /** Builds a test page, serves it and starts Chromium; close() stops all three, also after a partial start. */
 export async function openPageSite(pageDir: string, options: SiteOptions = {}): Promise<PageSite> {
@@ -193,7 +207,7 @@ export async function openPageSite(pageDir: string, options: SiteOptions = {}): 
   try {
     const page = await buildPage(pageDir, options);
     cleanups.push(page.remove);
-    const server = await serveDirectory(page.dir);
+    const server = await serveDirectory(page.dir, options.responseHeaders);
     cleanups.push(server.close);
     const browser = await launchChromium(options.chromiumFlags);
     cleanups.push(browser.close);
