@@ -32,6 +32,7 @@ class FakeAccountClient implements AccountClient {
   signedOut = 0;
 
   currentSession = async () => this.stored;
+  keepsNoSession = () => this.stored === null;
   onAuthEvent(listener: (event: AuthChangeEvent, session: Session | null) => void) {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
@@ -64,6 +65,13 @@ describe('CloudAccountSession', () => {
     const { views } = following(new FakeAccountClient());
     await settle();
     expect(views).toEqual([{ status: 'guest', session: null, profile: null }]);
+  });
+
+  it('knows a guest before the first answer only where no session is kept', () => {
+    const client = new FakeAccountClient();
+    expect(new CloudAccountSession(client).initialView()).toEqual({ status: 'guest', session: null, profile: null });
+    client.stored = session('u1');
+    expect(new CloudAccountSession(client).initialView()).toBeNull();
   });
 
   it('signs in with the provisional profile, then the profile row', async () => {

@@ -1,6 +1,6 @@
 import type { AuthChangeEvent, Session, SupabaseClient } from '@supabase/supabase-js';
-import type { AccountSession, AccountView, Profile } from './auth';
-import { cloudClient } from './cloudClient';
+import { GUEST, type AccountSession, type AccountView, type Profile } from './auth';
+import { cloudClient, keepsNoSession } from './cloudClient';
 import { isOverlayWindow } from './host';
 import type { LocalCache } from './localCache';
 import { pageSyncEngine } from './sync/pageSyncEngine';
@@ -12,6 +12,8 @@ export type SyncEngineFactory = (db: LocalCache, userId: string) => SyncEngineHa
 /** What the account session needs of the cloud client. */
 export interface AccountClient {
   currentSession(): Promise<Session | null>;
+  /** True when the browser keeps no session and the address brings none: the first answer is then "none". */
+  keepsNoSession(): boolean;
   /** Calls `listener` with each auth event; returns the unsubscribe function. */
   onAuthEvent(listener: (event: AuthChangeEvent, session: Session | null) => void): () => void;
   signOut(): Promise<void>;
@@ -24,6 +26,7 @@ export function accountClientOver(client: SupabaseClient): AccountClient {
     async currentSession() {
       return (await client.auth.getSession()).data.session;
     },
+    keepsNoSession,
     onAuthEvent(listener) {
       const { data } = client.auth.onAuthStateChange(listener);
       return () => data.subscription.unsubscribe();
@@ -70,8 +73,6 @@ export function provisionalProfile(session: Session): Profile {
   return { displayName, username: null };
 }
 
-const GUEST: AccountView = { status: 'guest', session: null, profile: null };
-
 /**
  * The page's account session over the cloud client: the first session check,
  * then every auth event but the initial one, each applied on the next turn of
@@ -88,6 +89,13 @@ export class CloudAccountSession implements AccountSession {
     private readonly client: AccountClient,
     private readonly engineFor: SyncEngineFactory = () => null,
   ) {}
+
+  // The client's first answer waits for its start (a lock and a read of the stored
+  // session) while the page's first drawing would wait for the answer; a browser
+  // that keeps no session need not wait.
+  initialView(): AccountView | null {
+    return this.client.keepsNoSession() ? GUEST : null;
+  }
 
   follow(report: (view: AccountView) => void): () => void {
     this.report = report;

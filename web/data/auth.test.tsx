@@ -1,14 +1,38 @@
 // @vitest-environment jsdom
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import './testCache';
 import { renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import type { Session } from '@supabase/supabase-js';
-import { AuthProvider, cacheFor, useAuth, type AccountSession } from './auth';
+import { AuthProvider, GUEST, cacheFor, useAuth, type AccountSession } from './auth';
 import { currentUserId } from './localCache';
 import { currentSyncEngine } from './syncEngineSlot';
 
+const configured = vi.hoisted(() => ({ accounts: false }));
+vi.mock('./config', async (original) => ({
+  ...(await original<typeof import('./config')>()),
+  accountsConfigured: () => configured.accounts,
+}));
+
 const session = (id: string) => ({ user: { id } }) as Session;
+
+/** An account session that never answers, with or without a view known at once. */
+function silentAccounts(initialView?: AccountSession['initialView']): AccountSession {
+  return {
+    initialView,
+    follow: () => () => {},
+    refresh: async () => {},
+    signOut: async () => {},
+    syncEngineFor: () => null,
+  };
+}
+
+function renderAuth(accounts: AccountSession) {
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <AuthProvider accounts={accounts}>{children}</AuthProvider>
+  );
+  return renderHook(() => useAuth(), { wrapper }).result;
+}
 
 describe('AuthProvider without accounts', () => {
   it('is a guest at once, on the guest cache, with no user and no sync engine', () => {
@@ -32,6 +56,25 @@ describe('AuthProvider without accounts', () => {
   it('refuses useAuth outside the provider', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(() => renderHook(() => useAuth())).toThrow('useAuth must be used inside <AuthProvider>');
+  });
+});
+
+describe('AuthProvider with accounts', () => {
+  beforeEach(() => {
+    configured.accounts = true;
+  });
+  afterEach(() => {
+    configured.accounts = false;
+  });
+
+  it.each([
+    ['a guest known at once', silentAccounts(() => GUEST), 'guest', 'tavrel-guest'],
+    ['no view known at once', silentAccounts(() => null), 'loading', null],
+    ['a session without the question', silentAccounts(), 'loading', null],
+  ] as const)('with %s, the first drawing is %s', (_case, accounts, status, cache) => {
+    const result = renderAuth(accounts);
+    expect(result.current.status).toBe(status);
+    expect(result.current.db?.name ?? null).toBe(cache);
   });
 });
 

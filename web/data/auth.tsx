@@ -37,6 +37,8 @@ export interface AccountView {
  * accounts, every page runs as a guest.
  */
 export interface AccountSession {
+  /** The view known before the service's first answer (a guest where no session is kept), or null. */
+  initialView?(): AccountView | null;
   /** Starts following the session; returns the stop function. */
   follow(report: (view: AccountView) => void): () => void;
   refresh(): Promise<void>;
@@ -45,7 +47,8 @@ export interface AccountSession {
   syncEngineFor(db: LocalCache, userId: string): SyncEngineHandle | null;
 }
 
-const GUEST: AccountView = { status: 'guest', session: null, profile: null };
+/** The one guest view: an answer that repeats it leaves the page as it is. */
+export const GUEST: AccountView = { status: 'guest', session: null, profile: null };
 const LOADING: AccountView = { status: 'loading', session: null, profile: null };
 
 /** The cache a view uses: none until the session is decided, the guest's or the user's own. */
@@ -64,7 +67,7 @@ export interface AuthProviderProps {
 
 export function AuthProvider({ children, accounts = null }: AuthProviderProps) {
   const active = accountsConfigured() ? accounts : null;
-  const [view, setView] = useState<AccountView>(active ? LOADING : GUEST);
+  const [view, setView] = useState<AccountView>(() => (active ? (active.initialView?.() ?? LOADING) : GUEST));
   useEffect(() => active?.follow(setView), [active]);
   const db = useMemo(() => cacheFor(view), [view]);
   useSignedInUser(active, view, db);

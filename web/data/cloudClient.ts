@@ -18,7 +18,41 @@ const ACCOUNTS_BUILT = Boolean(import.meta.env.TAVREL_CLOUD_URL) && Boolean(impo
 export function cloudClient(config: ClientConfig = CONFIG): SupabaseClient | null {
   if (!ACCOUNTS_BUILT || !accountsConfigured(config)) return null;
   client ??= createClient(config.cloudUrl, config.cloudKey, {
-    auth: { flowType: 'pkce', persistSession: true, autoRefreshToken: true, detectSessionInUrl: true },
+    auth: {
+      flowType: 'pkce',
+      persistSession: true,
+      autoRefreshToken: true,
+      detectSessionInUrl: true,
+      storageKey: sessionStorageKey(config.cloudUrl),
+    },
   });
   return client;
+}
+
+/** Where the client keeps the session: the library's default name, so that stored sessions stay valid. */
+export function sessionStorageKey(cloudUrl: string): string {
+  return `sb-${new URL(cloudUrl).hostname.split('.')[0]}-auth-token`;
+}
+
+/** Parameters with which a sign-in returns to the site (a code, a token, or its failure). */
+const SIGN_IN_RETURN = ['code', 'access_token', 'refresh_token', 'error', 'error_description'];
+
+/**
+ * True when this browser keeps no session for the service and the address
+ * brings none back. Unreadable storage counts as keeping one: the client then
+ * decides.
+ */
+export function keepsNoSession(
+  config: ClientConfig = CONFIG,
+  storage?: Pick<Storage, 'getItem'>,
+  address: Pick<Location, 'search' | 'hash'> | undefined = globalThis.location,
+): boolean {
+  try {
+    if ((storage ?? globalThis.localStorage).getItem(sessionStorageKey(config.cloudUrl)) !== null) return false;
+  } catch {
+    return false;
+  }
+  const query = new URLSearchParams(address?.search ?? '');
+  const fragment = new URLSearchParams((address?.hash ?? '').replace(/^#/, ''));
+  return !SIGN_IN_RETURN.some((name) => query.has(name) || fragment.has(name));
 }
