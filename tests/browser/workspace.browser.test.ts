@@ -108,7 +108,9 @@ describe('notes workspace', () => {
     // A script arriving later would have its body read after the page closes.
     page.off('response', keepScript);
     const texts = await Promise.all(loaded);
-    expect(texts.filter((text) => /GoTrueClient|RealtimeClient|PostgrestClient/.test(text))).toEqual([]);
+    // Texts of the client's packages that minifying leaves as they are: its endpoints, its names.
+    const cloudClientCode = /realtime\/v1|auth\/v1|@supabase\/|supabase\.gotrue-js/;
+    expect(texts.map((text) => cloudClientCode.exec(text)?.[0]).filter(Boolean)).toEqual([]);
   });
 
   it("fetches the editor's code once a folder is open, not for the empty library", async () => {

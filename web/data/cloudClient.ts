@@ -6,9 +6,11 @@ let client: SupabaseClient | null = null;
 /**
  * Whether this build carries the cloud settings at all. Read from the build
  * settings as written, so that a build without accounts leaves the cloud
- * client library out of its scripts.
+ * client library out of its scripts. Written with `!!`, which the bundler
+ * folds when it decides what code is reachable (`Boolean(...)` it does not):
+ * otherwise the client's packages stay in, their load-time code with them.
  */
-const ACCOUNTS_BUILT = Boolean(import.meta.env.TAVREL_CLOUD_URL) && Boolean(import.meta.env.TAVREL_CLOUD_KEY);
+const ACCOUNTS_BUILT = !!import.meta.env.TAVREL_CLOUD_URL && !!import.meta.env.TAVREL_CLOUD_KEY;
 
 /**
  * The page's cloud client, or null in a build without accounts. Sign-in uses
