@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { createClient } from '@supabase/supabase-js';
 import { describe, expect, it } from 'vitest';
-import { keepsNoSession, sessionStorageKey } from './cloudClient';
+import { keepsNoSession, authStorageKey } from './cloudClient';
 import type { ClientConfig } from './config';
 
 const CONFIG: ClientConfig = { cloudUrl: 'https://abcd.supabase.co', cloudKey: 'key', siteOrigin: '' };
@@ -18,7 +18,7 @@ const at = (search: string, hash = '') => ({ search, hash });
 describe('the stored session', () => {
   it('is kept under the name the client library gives it by default', () => {
     const client = createClient(CONFIG.cloudUrl, CONFIG.cloudKey, { auth: { persistSession: false } });
-    expect(sessionStorageKey(CONFIG.cloudUrl)).toBe(KEY);
+    expect(authStorageKey(CONFIG.cloudUrl)).toBe(KEY);
     expect((client as unknown as { storageKey: string }).storageKey).toBe(KEY);
   });
 

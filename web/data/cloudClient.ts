@@ -25,14 +25,14 @@ export function cloudClient(config: ClientConfig = CONFIG): SupabaseClient | nul
       persistSession: true,
       autoRefreshToken: true,
       detectSessionInUrl: true,
-      storageKey: sessionStorageKey(config.cloudUrl),
+      storageKey: authStorageKey(config.cloudUrl),
     },
   });
   return client;
 }
 
 /** Where the client keeps the session: the library's default name, so that stored sessions stay valid. */
-export function sessionStorageKey(cloudUrl: string): string {
+export function authStorageKey(cloudUrl: string): string {
   return `sb-${new URL(cloudUrl).hostname.split('.')[0]}-auth-token`;
 }
 
@@ -50,7 +50,7 @@ export function keepsNoSession(
   address: Pick<Location, 'search' | 'hash'> | undefined = globalThis.location,
 ): boolean {
   try {
-    if ((storage ?? globalThis.localStorage).getItem(sessionStorageKey(config.cloudUrl)) !== null) return false;
+    if ((storage ?? globalThis.localStorage).getItem(authStorageKey(config.cloudUrl)) !== null) return false;
   } catch {
     return false;
   }
